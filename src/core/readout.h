@@ -1,0 +1,43 @@
+#pragma once
+
+#include "canvas.h"
+#include "rect.h"
+#include "ruler_types.h"
+
+#include <string>
+
+namespace quillane {
+
+struct ReadoutInput {
+    RulerUnit units = ruInch;
+    RulerOrientation orientation = roHorizontal;
+    int pointerX = 0;
+    int pointerY = 0;
+    int width = 0;
+    int height = 0;
+    int pixelsPerInchX = 0;
+    int pixelsPerInchY = 0;
+    double pixelsPerPercentX = 0.0;
+    double pixelsPerPercentY = 0.0;
+};
+
+// The pointer's distance from the ruler's start in the current unit, rounded to a 32-bit float.
+// A calibration of zero or less reads as 0 rather than dividing by it.
+float ReadoutValue(const ReadoutInput& input);
+
+struct ReadoutTexts {
+    std::string numberText; // horizontal: number and unit on one line; vertical: the number line
+    std::string unitText;   // vertical only: the unit line
+};
+ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value);
+
+// Boxes of the readout last drawn, erased before the next one is drawn.
+struct ReadoutBoxes {
+    Rect ReadoutRect;    // horizontal readout
+    Rect verticalRect;   // both lines of the vertical readout
+};
+
+// Draws the readout with the canvas's current brush and font, after erasing the previous box.
+void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes);
+
+} // namespace quillane

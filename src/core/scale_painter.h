@@ -1,0 +1,43 @@
+#pragma once
+
+#include "canvas.h"
+#include "colour.h"
+#include "ruler_types.h"
+
+#include <array>
+
+namespace quillane {
+
+// What a scale painter needs of the ruler: its size and its calibration in both directions.
+struct ScaleInput {
+    int width = 0;
+    int height = 0;
+    int pixelsPerInchX = 0;
+    int pixelsPerInchY = 0;
+    double pixelsPerPercentX = 0.0;
+    double pixelsPerPercentY = 0.0;
+};
+
+using ScalePainter = void (*)(Canvas&, const ScaleInput&);
+
+// Index = unit for a horizontal ruler, unit + 5 for a vertical one.
+extern const std::array<ScalePainter, 10> kScalePainters;
+
+constexpr int ScalePainterIndex(RulerUnit units, RulerOrientation orientation)
+{
+    return WrapUnits(units) + (orientation == roHorizontal ? 0 : kUnitCount);
+}
+
+struct FaceStyle {
+    TColor backgroundColor = 0;
+    TColor borderColor = 0;
+    TColor tickColor = 0;
+    TColor fontColor = 0;
+    int framePenWidth = 0;
+};
+
+// The face and frame, then leaves the canvas as the scale and the readout expect it: pen
+// TickColor of width 1, brush BackgroundColor, font FontColor, opaque text.
+void PaintFace(Canvas& canvas, int width, int height, const FaceStyle& style);
+
+} // namespace quillane

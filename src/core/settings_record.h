@@ -1,0 +1,60 @@
+#pragma once
+
+#include "colour.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quillane {
+
+inline constexpr std::size_t kSettingsRecordSize = 72;
+// The record as it lies on disk; bytes that no field covers keep what was last read.
+using SettingsRecord = std::array<std::uint8_t, kSettingsRecordSize>;
+
+inline constexpr int kLanguageCodeMax = 7;
+
+struct RulerSettings {
+    TColor BackgroundColor = 0;
+    TColor BorderColor = 0;
+    TColor TickColor = 0;
+    TColor FontColor = 0;
+    std::uint8_t Skeleton = 0;
+    std::uint8_t StayOnTop = 0;
+    std::uint8_t Orientation = 0;
+    std::uint8_t AlphaBlendValue = 0;
+    std::int32_t Units = 0;
+    std::int32_t Height = 0;
+    std::int32_t Width = 0;
+    std::int32_t Top = 0;
+    std::int32_t Left = 0;
+    std::int32_t FontSize = 0;
+    std::int32_t GripWidth = 0;
+    std::int32_t PixelsPerInchX = 0;
+    std::int32_t PixelsPerInchY = 0;
+    std::uint8_t CheckUpdatesOnStartup = 0;
+    std::string LanguageCode;
+};
+
+// Writes every field into the record; the reserved byte and the bytes behind the language
+// code's zero are left as they are. A code longer than 7 characters is cut to 7.
+void EncodeSettings(const RulerSettings& settings, SettingsRecord& record);
+
+// Reads every field as stored, without range tests. The language code runs to its first zero
+// byte, at most 7 characters.
+RulerSettings DecodeSettings(const SettingsRecord& record);
+
+// Values the program never writes and could not show (a calibration below 1, a width or height
+// below 1, an opacity below 26) take the given defaults; everything else stays as stored.
+RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults);
+
+// The whole record, or nothing when the file is missing, unreadable or shorter than 72 bytes.
+std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path);
+
+// Writes a temporary file beside the target and renames it over the target, so an interrupted
+// save leaves the previous file whole. Returns false when nothing was replaced.
+bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record);
+
+} // namespace quillane
