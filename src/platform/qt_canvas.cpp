@@ -1,0 +1,85 @@
+#include "qt_canvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quillane {
+
+QtCanvas::QtCanvas(QPainter& painter, const QFont& font)
+    : painter_(painter), font_(font), metrics_(font, painter.device())
+{
+    painter_.setFont(font_);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void QtCanvas::fill(const QRect& r, const QColor& colour)
+{
+    if (r.isEmpty()) return;
+    painter_.fillRect(r, colour);
+    touched_ |= r;
+}
+
+void QtCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    const QRect whole(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (whole.isEmpty()) return;
+    const int pen = std::max(1, penWidth_);
+    fill(whole, penColour_);
+    fill(whole.adjusted(pen, pen, -pen, -pen), brushColour_);
+}
+
+void QtCanvas::FillRect(const Rect& rect)
+{
+    fill(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), brushColour_);
+}
+
+void QtCanvas::MoveTo(int x, int y)
+{
+    x_ = x;
+    y_ = y;
+}
+
+void QtCanvas::LineTo(int x, int y)
+{
+    const int pen = std::max(1, penWidth_);
+    // The ruler only draws along the axes; its lines leave out their end point.
+    if (y == y_ && x != x_) {
+        const int from = x > x_ ? x_ : x + 1;
+        const int to = x > x_ ? x - 1 : x_;
+        fill(QRect(QPoint(from, y_ - (pen - 1) / 2), QPoint(to, y_ + pen / 2)), penColour_);
+    } else if (x == x_ && y != y_) {
+        const int from = y > y_ ? y_ : y + 1;
+        const int to = y > y_ ? y - 1 : y_;
+        fill(QRect(QPoint(x_ - (pen - 1) / 2, from), QPoint(x_ + pen / 2, to)), penColour_);
+    } else if (x != x_ || y != y_) {
+        painter_.setPen(QPen(penColour_, pen));
+        painter_.drawLine(x_, y_, x, y);
+        touched_ |= QRect(QPoint(std::min(x, x_), std::min(y, y_)), QPoint(std::max(x, x_), std::max(y, y_)))
+                        .adjusted(-pen, -pen, pen, pen);
+    }
+    x_ = x;
+    y_ = y;
+}
+
+void QtCanvas::TextOut(int x, int y, const std::string& text)
+{
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QRect cell(x, y, metrics_.horizontalAdvance(s), metrics_.height());
+    if (opaqueText_) fill(cell, brushColour_);
+    painter_.setPen(fontColour_);
+    painter_.drawText(QPoint(x, y + metrics_.ascent()), s);
+    touched_ |= cell;
+}
+
+int QtCanvas::TextWidth(const std::string& text)
+{
+    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+int QtCanvas::TextHeight(const std::string&)
+{
+    return metrics_.height();
+}
+
+} // namespace quillane

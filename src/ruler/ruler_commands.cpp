@@ -1,0 +1,145 @@
+// The ruler's keyboard commands.
+#include "ruler_window.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace quillane {
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    const QRect workArea = services_.desktop->workArea();
+    const bool shiftHeld = shift.testFlag(Qt::ShiftModifier);
+    const bool ctrlHeld = shift.testFlag(Qt::ControlModifier);
+    const bool altHeld = shift.testFlag(Qt::AltModifier);
+
+    if (!shiftHeld && !ctrlHeld && !altHeld) {
+        switch (key) {
+        case Qt::Key_Escape:
+            FormClose(ExitCloseAction);
+            break;
+        case Qt::Key_F1:
+            Help1Click();
+            break;
+        case Qt::Key_F2:
+            SetOrientation(Orientation == roHorizontal ? roVertical : roHorizontal);
+            break;
+        case Qt::Key_F3:
+            SetUnits(Units + 1);
+            break;
+        case Qt::Key_F4:
+            SetSkeleton(!Skeleton);
+            break;
+        case Qt::Key_F5:
+            ToggleStayOnTop();
+            break;
+        case Qt::Key_F6:
+            ScreenSnap = !ScreenSnap;
+            break;
+        case Qt::Key_Left:
+            SetLeft(Left() - 1);
+            break;
+        case Qt::Key_Right:
+            SetLeft(Left() + 1);
+            break;
+        case Qt::Key_Up:
+            SetTop(Top() - 1);
+            break;
+        case Qt::Key_Down:
+            SetTop(Top() + 1);
+            break;
+        case Qt::Key_Home:
+            SetOrientation(roHorizontal);
+            SetTop((workArea.height() - Height()) / 2);
+            SetWidth(ScreenWidth / 2);
+            SetLeft((workArea.width() - Width()) / 2);
+            break;
+        case Qt::Key_PageUp:
+            if (AlphaBlendValue() > 35) SetAlphaBlendValue(static_cast<std::uint8_t>(AlphaBlendValue() - 10));
+            break;
+        case Qt::Key_PageDown:
+            if (AlphaBlendValue() < 255)
+                SetAlphaBlendValue(static_cast<std::uint8_t>(std::min(AlphaBlendValue() + 10, 255)));
+            break;
+        default:
+            break;
+        }
+    } else if (shiftHeld) {
+        switch (key) {
+        case Qt::Key_Left:
+            SetLeft(Left() - 20);
+            break;
+        case Qt::Key_Right:
+            SetLeft(Left() + 20);
+            break;
+        case Qt::Key_Up:
+            SetTop(Top() - 20);
+            break;
+        case Qt::Key_Down:
+            SetTop(Top() + 20);
+            break;
+        default:
+            break;
+        }
+    } else if (ctrlHeld) {
+        // The far edges use the work area's extent, not its far edge.
+        switch (key) {
+        case Qt::Key_Left:
+            SetOrientation(roVertical);
+            SetTop(workArea.top());
+            SetLeft(workArea.left());
+            SetHeight(workArea.height());
+            break;
+        case Qt::Key_Right:
+            SetOrientation(roVertical);
+            SetTop(workArea.top());
+            SetLeft(workArea.width() - Width());
+            SetHeight(workArea.height());
+            break;
+        case Qt::Key_Up:
+            SetOrientation(roHorizontal);
+            SetTop(workArea.top());
+            SetLeft(workArea.left());
+            SetWidth(workArea.width());
+            break;
+        case Qt::Key_Down:
+            SetOrientation(roHorizontal);
+            SetTop(workArea.height() - Height());
+            SetLeft(workArea.left());
+            SetWidth(workArea.width());
+            break;
+        case Qt::Key_Home:
+            SetOrientation(roHorizontal);
+            SetTop((workArea.height() - Height()) / 2);
+            SetWidth(ScreenWidth);
+            SetLeft((workArea.width() - Width()) / 2);
+            break;
+        case Qt::Key_PageUp:
+            SetAlphaBlendValue(35);
+            break;
+        case Qt::Key_PageDown:
+            SetAlphaBlendValue(255);
+            break;
+        case Qt::Key_N:
+            StartSecondRuler();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TForm1::StartSecondRuler()
+{
+    ProgramPath = services_.files->programFolder() + QStringLiteral("quillane");
+    // A missing program file is silent; the ruler turns all the same.
+    if (QFileInfo(ProgramPath).isFile()) services_.processes->startDetached(ProgramPath, {});
+    SetOrientation(Orientation == roHorizontal ? roVertical : roHorizontal);
+}
+
+} // namespace quillane

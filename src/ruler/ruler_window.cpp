@@ -1,0 +1,596 @@
+#include "ruler_window.h"
+
+#include "core/defaults_table.h"
+#include "core/window_snap.h"
+#include "platform/qt_canvas.h"
+#include "platform/translation.h"
+#include "ruler/icons.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace quillane {
+
+namespace {
+
+// Applies stored or default settings to the window in the order both rely on.
+class WindowSettingsTarget final : public SettingsTarget {
+public:
+    explicit WindowSettingsTarget(TForm1& form) : form_(form) {}
+
+    void SetColours(TColor background, TColor border, TColor tick, TColor font) override
+    {
+        form_.BackgroundColor = background;
+        form_.BorderColor = border;
+        form_.TickColor = tick;
+        form_.FontColor = font;
+    }
+    void SetSkeleton(bool value) override { form_.SetSkeleton(value); }
+    void SetStayOnTop(bool value) override { form_.SetFormStyle(value ? fsStayOnTop : fsNormal); }
+    void SetOrientation(std::uint8_t value) override { form_.SetOrientation(value); }
+    void SetAlphaBlendValue(std::uint8_t value) override { form_.SetAlphaBlendValue(value); }
+    void SetUnits(std::int32_t value) override { form_.SetUnits(value); }
+    void SetHeight(int value) override { form_.SetHeight(value); }
+    void SetWidth(int value) override { form_.SetWidth(value); }
+    void SetTop(int value) override { form_.SetTop(value); }
+    void SetLeft(int value) override { form_.SetLeft(value); }
+    void SetFontSize(int value) override { form_.SetFontSize(value); }
+    void SetGripWidth(int value) override { form_.GripWidth = value; }
+    void SetCalibration(int x, int y) override
+    {
+        form_.PixelsPerInchX = x;
+        form_.PixelsPerInchY = y;
+    }
+    void SetCheckUpdatesOnStartup(bool value) override { form_.CheckUpdatesOnStartup = value; }
+    void SetLanguageCode(const std::string& code) override { form_.LanguageCode = QString::fromStdString(code); }
+
+private:
+    TForm1& form_;
+};
+
+} // namespace
+
+TForm1::TForm1(PlatformServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillane"));
+    setWindowIcon(AppIcon());
+    // The face image covers every pixel, so Qt need not clear behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(_("Right-click for options, Esc to exit"));
+    resize(817, 42);
+
+    Marker = new ShapeWidget(this);
+    Marker->setObjectName(QStringLiteral("Marker"));
+    Marker->setGeometry(0, -1, 2, 44);
+
+    Shape1 = new ShapeWidget(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(4, 4, 32, 32);
+    Shape1->penColour = clMoneyGreen;
+    Shape1->brushColour = clMoneyGreen;
+    Shape1->notXor = true;
+    Shape1->hide();
+
+    buildMenu();
+
+    ResetCalibration();
+    for (std::size_t i = 0; i < ScalePainters.size(); ++i) {
+        ScalePainters[i] = [this, i](Canvas& canvas) {
+            kScalePainters[i](canvas, ScaleInput{Width(), Height(), PixelsPerInchX, PixelsPerInchY,
+                                                 PixelsPerPercentX, PixelsPerPercentY});
+        };
+    }
+    LoadSettings();
+    ExitCloseAction = caFree;
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Options1 = PopupMenu1->addAction(OptionsIcon(), _("&Options..."), this, &TForm1::Options1Click);
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Help1 = PopupMenu1->addAction(HelpIcon(), _("&Help..."), this, &TForm1::Help1Click);
+    Help1->setObjectName(QStringLiteral("Help1"));
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Exit1 = PopupMenu1->addAction(ExitIcon(), _("E&xit"), this, &TForm1::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    // Shown in the menu; the key itself reaches FormKeyDown like every other key.
+    Exit1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Exit1->setShortcutContext(Qt::WidgetShortcut);
+    Exit1->setShortcutVisibleInContextMenu(true);
+    // Until the dialog and the help site are wired in they are shown, but not as dead items.
+    Options1->setEnabled(false);
+    Help1->setEnabled(false);
+}
+
+// ---- Start-up and shutdown --------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    if (LanguageCode.isEmpty()) LanguageCode = QStringLiteral("default");
+    UseLanguage(LanguageCode);
+    TranslateComponent(this);
+}
+
+void TForm1::FormClose(TCloseAction&)
+{
+    SaveSettings();
+    emit closeRequested();
+}
+
+void TForm1::Exit1Click()
+{
+    FormClose(ExitCloseAction);
+}
+
+void TForm1::Options1Click() {}
+
+void TForm1::Help1Click() {}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = caFree;
+    FormClose(action);
+    event->accept();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->exec(event->globalPos());
+}
+
+// ---- Calibration -------------------------------------------------------------------------
+
+void TForm1::StepCalibration(bool horizontal, bool up)
+{
+    int& value = horizontal ? PixelsPerInchX : PixelsPerInchY;
+    value = StepCalibrationValue(value, up);
+}
+
+void TForm1::ResetCalibration()
+{
+    PixelsPerInchX = services_.desktop->logicalDpiX();
+    PixelsPerInchY = services_.desktop->logicalDpiY();
+    const QSize screen = services_.desktop->screenSize();
+    ScreenWidth = screen.width();
+    ScreenHeight = screen.height();
+    PixelsPerPercentX = ScreenWidth * 0.01;
+    PixelsPerPercentY = ScreenHeight * 0.01;
+}
+
+// ---- Window properties -------------------------------------------------------------------
+
+void TForm1::moveKeepingSize(int left, int top)
+{
+    if (ScreenSnap) {
+        const QRect area = services_.desktop->workArea();
+        left = SnapAxis(left, Width(), area.left(), area.width());
+        top = SnapAxis(top, Height(), area.top(), area.height());
+    }
+    move(left, top);
+}
+
+void TForm1::SetLeft(int value) { moveKeepingSize(value, Top()); }
+void TForm1::SetTop(int value) { moveKeepingSize(Left(), value); }
+
+void TForm1::SetWidth(int value)
+{
+    if (FormCanResize(value, Height())) resize(value, Height());
+}
+
+void TForm1::SetHeight(int value)
+{
+    if (FormCanResize(Width(), value)) resize(Width(), value);
+}
+
+bool TForm1::FormCanResize(int, int)
+{
+    return true;
+}
+
+void TForm1::SetAlphaBlendValue(std::uint8_t value)
+{
+    alphaBlendValue_ = value;
+    setWindowOpacity(value / 255.0);
+}
+
+void TForm1::SetFormStyle(TFormStyle style)
+{
+    formStyle_ = style;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+    if (flags == windowFlags()) return;
+    if (QWindow* window = windowHandle()) {
+        // Telling the existing window keeps it where it is, mapped and unmoved.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void TForm1::SetFontSize(int points)
+{
+    fontSize_ = points;
+}
+
+QFont TForm1::rulerFont() const
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    const int dpi = services_.desktop->logicalDpiY() > 0 ? services_.desktop->logicalDpiY() : 96;
+    // Points to pixels as the display counts them, whatever the image's own resolution.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * dpi / 72.0))));
+    return font;
+}
+
+QString TForm1::SettingsPath() const
+{
+    return services_.files->dataFolder() + QStringLiteral("dat");
+}
+
+// ---- Display modes -----------------------------------------------------------------------
+
+void TForm1::SetOrientation(RulerOrientation value)
+{
+    if (value == Orientation) return;
+    const int SavedWidth = Width();
+    const int SavedHeight = Height();
+    SetHeight(SavedWidth);
+    SetWidth(SavedHeight);
+    Orientation = value;
+    Repaint();
+}
+
+void TForm1::SetUnits(RulerUnit value)
+{
+    Units = WrapUnits(value);
+    Repaint();
+}
+
+void TForm1::SetSkeleton(bool value)
+{
+    if (value) {
+        transparentColorValue_ = BackgroundColor;
+        transparentColor_ = true;
+    } else {
+        transparentColor_ = false;
+    }
+    Shape1->setVisible(transparentColor_);
+    Skeleton = value;
+    Repaint();
+}
+
+void TForm1::ToggleStayOnTop()
+{
+    if (formStyle_ == fsNormal) {
+        SetFormStyle(fsStayOnTop);
+        FramePenWidth = 3;
+    } else {
+        SetFormStyle(fsNormal);
+        FramePenWidth = 1;
+    }
+    Repaint();
+}
+
+// ---- Painting ----------------------------------------------------------------------------
+
+void TForm1::renderFace()
+{
+    const QSize size(std::max(1, Width()), std::max(1, Height()));
+    if (face_.size() != size) face_ = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&face_);
+        QtCanvas canvas(painter, rulerFont());
+        PaintFace(canvas, Width(), Height(),
+                  FaceStyle{BackgroundColor, BorderColor, TickColor, FontColor, FramePenWidth});
+        ScalePainters[ScalePainterIndex(Units, Orientation)](canvas);
+        quillane::PaintReadout(canvas, readoutInput(), ReadoutBoxes_);
+    }
+    if (transparentColor_) updateSkeletonMask(face_.rect());
+    applyMask();
+}
+
+void TForm1::FormPaint()
+{
+    renderFace();
+    update();
+}
+
+void TForm1::Repaint()
+{
+    renderFace();
+    repaint();
+}
+
+ReadoutInput TForm1::readoutInput() const
+{
+    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(),
+                        PixelsPerInchX, PixelsPerInchY, PixelsPerPercentX, PixelsPerPercentY};
+}
+
+void TForm1::PaintReadout()
+{
+    if (face_.isNull()) return;
+    QRect changed;
+    {
+        QPainter painter(&face_);
+        QtCanvas canvas(painter, rulerFont());
+        // The colours the full paint leaves on the canvas.
+        canvas.SetBrushColor(BackgroundColor);
+        canvas.SetFontColor(FontColor);
+        canvas.SetOpaqueText(true);
+        quillane::PaintReadout(canvas, readoutInput(), ReadoutBoxes_);
+        changed = canvas.touched() & face_.rect();
+    }
+    if (changed.isEmpty()) return;
+    if (transparentColor_) {
+        updateSkeletonMask(changed);
+        applyMask();
+    }
+    update(changed);
+}
+
+void TForm1::updateSkeletonMask(const QRect& changed)
+{
+    const QImage part = face_.copy(changed);
+    const QColor key(RedOf(transparentColorValue_), GreenOf(transparentColorValue_), BlueOf(transparentColorValue_));
+    // MaskInColor marks every pixel that is not the key colour: those stay visible.
+    const QRegion visible = QRegion(QBitmap::fromImage(part.createMaskFromColor(key.rgb(), Qt::MaskInColor)))
+                                .translated(changed.topLeft());
+    faceMask_ = faceMask_.subtracted(QRegion(changed)).united(visible);
+}
+
+void TForm1::applyMask()
+{
+    if (!transparentColor_) {
+        if (!mask().isEmpty()) clearMask();
+        return;
+    }
+    QRegion region = faceMask_.united(Marker->geometry());
+    if (Shape1->isVisibleTo(this)) region = region.united(Shape1->geometry());
+    setMask(region);
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), face_, event->rect());
+}
+
+void TForm1::resizeEvent(QResizeEvent*)
+{
+    // A size from the window system (a drag at the ends) needs the face drawn anew.
+    if (face_.size() != size()) renderFace();
+}
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+TForm1::DragKind TForm1::dragKindAt(int X, int Y) const
+{
+    const bool horizontal = Orientation == roHorizontal;
+    const int c = horizontal ? X : Y;
+    const int length = horizontal ? Width() : Height();
+    if (c < GripWidth) return DragKind::SizeStart;
+    if (c > length - GripWidth) return DragKind::SizeEnd;
+    return DragKind::Move;
+}
+
+void TForm1::FormMouseMove(Qt::MouseButtons buttons, int X, int Y)
+{
+    PointerX = X;
+    PointerY = Y;
+    const bool horizontal = Orientation == roHorizontal;
+    const bool inZone = dragKindAt(X, Y) != DragKind::Move;
+    if (inZone) {
+        setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+        if (horizontal) Marker->setGeometry(X, -1, 2, Height() + 2);
+        else Marker->setGeometry(-1, Y, Width() + 2, 2);
+    }
+    Shape1->move(X - Shape1->width() / 2, Y - Shape1->height() / 2);
+    if (buttons & Qt::LeftButton) beginDrag(dragKindAt(X, Y));
+    if (transparentColor_) applyMask();
+    PaintReadout();
+}
+
+void TForm1::beginDrag(DragKind kind)
+{
+    if (!leftPressed_) {
+        pressGlobal_ = QCursor::pos();
+        pressGeometry_ = geometry();
+    }
+    drag_ = kind;
+    const QPoint now = QCursor::pos();
+    QWindow* window = windowHandle();
+    if (!ScreenSnap && window && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The pointer has already travelled since the press; give the window that travel first.
+        followDrag(now);
+        const bool horizontal = Orientation == roHorizontal;
+        bool started = false;
+        if (kind == DragKind::Move) started = window->startSystemMove();
+        else if (kind == DragKind::SizeStart) started = window->startSystemResize(horizontal ? Qt::LeftEdge : Qt::TopEdge);
+        else started = window->startSystemResize(horizontal ? Qt::RightEdge : Qt::BottomEdge);
+        if (started) {
+            drag_ = DragKind::None;
+            leftPressed_ = false;
+            return;
+        }
+    }
+    followDrag(now);
+}
+
+void TForm1::followDrag(const QPoint& global)
+{
+    const QPoint d = global - pressGlobal_;
+    const QRect g = pressGeometry_;
+    const bool horizontal = Orientation == roHorizontal;
+    switch (drag_) {
+    case DragKind::None:
+        return;
+    case DragKind::Move:
+        moveKeepingSize(g.x() + d.x(), g.y() + d.y());
+        return;
+    case DragKind::SizeStart:
+        if (horizontal) setGeometry(g.x() + d.x(), g.y(), std::max(0, g.width() - d.x()), g.height());
+        else setGeometry(g.x(), g.y() + d.y(), g.width(), std::max(0, g.height() - d.y()));
+        return;
+    case DragKind::SizeEnd:
+        if (horizontal) resize(std::max(0, g.width() + d.x()), g.height());
+        else resize(g.width(), std::max(0, g.height() + d.y()));
+        return;
+    }
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        leftPressed_ = true;
+        pressGlobal_ = event->globalPosition().toPoint();
+        pressGeometry_ = geometry();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event)
+{
+    if (drag_ != DragKind::None && (event->buttons() & Qt::LeftButton)) {
+        followDrag(event->globalPosition().toPoint());
+        return;
+    }
+    drag_ = DragKind::None;
+    const QPoint p = event->position().toPoint();
+    FormMouseMove(event->buttons(), p.x(), p.y());
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        leftPressed_ = false;
+        if (drag_ != DragKind::None) {
+            drag_ = DragKind::None;
+            PaintReadout();
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) FormDblClick();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event)
+{
+    // One command per notch of 120, however the notches arrive.
+    wheelDelta_ += event->angleDelta().y();
+    while (wheelDelta_ >= 120) {
+        wheelDelta_ -= 120;
+        FormMouseWheelUp();
+    }
+    while (wheelDelta_ <= -120) {
+        wheelDelta_ += 120;
+        FormMouseWheelDown();
+    }
+    event->accept();
+}
+
+void TForm1::FormMouseWheelUp() { SetUnits(Units + 1); }
+void TForm1::FormMouseWheelDown() { SetUnits(Units - 1); }
+
+void TForm1::FormDblClick()
+{
+    TrimPhase = !TrimPhase;
+    if (Orientation == roHorizontal) {
+        if (TrimPhase) {
+            SetLeft(Left() + PointerX);
+            SetWidth(Width() - PointerX);
+        } else {
+            SetWidth(PointerX);
+        }
+    } else {
+        if (TrimPhase) {
+            SetTop(Top() + PointerY);
+            SetHeight(Height() - PointerY);
+        } else {
+            SetHeight(PointerY);
+        }
+    }
+}
+
+// ---- Settings ----------------------------------------------------------------------------
+
+void TForm1::ApplyDefaults()
+{
+    WindowSettingsTarget target(*this);
+    quillane::ApplyDefaults(StringTable::Builtin(), target);
+}
+
+void TForm1::LoadSettings()
+{
+    ProgramPath = services_.files->programFolder();
+    setVisible(false);
+    const std::optional<SettingsRecord> record = ReadSettingsFile(SettingsPath().toStdString());
+    if (record) {
+        SettingsBuffer = *record;
+        WindowSettingsTarget target(*this);
+        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), DefaultSettings(StringTable::Builtin())),
+                      target);
+    } else {
+        ApplyDefaults();
+    }
+    setVisible(true);
+    Repaint();
+}
+
+void TForm1::SaveSettings()
+{
+    RulerSettings s;
+    s.BackgroundColor = BackgroundColor;
+    s.BorderColor = BorderColor;
+    s.TickColor = TickColor;
+    s.FontColor = FontColor;
+    s.Skeleton = Skeleton ? 1 : 0;
+    s.StayOnTop = formStyle_ == fsStayOnTop ? 1 : 0;
+    s.Orientation = Orientation;
+    s.AlphaBlendValue = alphaBlendValue_;
+    s.Units = Units;
+    s.Height = Height();
+    s.Width = Width();
+    s.Top = Top();
+    s.Left = Left();
+    s.FontSize = fontSize_;
+    s.GripWidth = GripWidth;
+    s.PixelsPerInchX = PixelsPerInchX;
+    s.PixelsPerInchY = PixelsPerInchY;
+    s.CheckUpdatesOnStartup = CheckUpdatesOnStartup ? 1 : 0;
+    s.LanguageCode = LanguageCode.toStdString();
+    EncodeSettings(s, SettingsBuffer);
+    WriteSettingsFile(SettingsPath().toStdString(), SettingsBuffer);
+}
+
+} // namespace quillane

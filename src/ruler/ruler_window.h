@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/colour.h"
+#include "core/readout.h"
+#include "core/ruler_types.h"
+#include "core/scale_painter.h"
+#include "core/settings_record.h"
+#include "platform/platform_services.h"
+#include "ruler/shape_widget.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace quillane {
+
+enum TFormStyle : std::uint8_t { fsNormal = 0, fsStayOnTop = 3 };
+enum TCloseAction : std::uint8_t { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
+
+// The ruler window: a frameless top-level whose whole face is the scale.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(PlatformServices services = PlatformServices::Real(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Handlers.
+    void FormPaint();
+    void FormMouseMove(Qt::MouseButtons buttons, int X, int Y);
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FormMouseWheelUp();
+    void FormMouseWheelDown();
+    void FormDblClick();
+    bool FormCanResize(int newWidth, int newHeight);
+    void FormCreate();
+    void FormClose(TCloseAction& action);
+    void Exit1Click();
+    void Options1Click();
+    void Help1Click();
+
+    // Operations.
+    void StepCalibration(bool horizontal, bool up);
+    void ResetCalibration();
+    void SetOrientation(RulerOrientation value);
+    void SetUnits(RulerUnit value);
+    void SetSkeleton(bool value);
+    void ToggleStayOnTop();
+    void PaintReadout();
+    void LoadSettings();
+    void SaveSettings();
+    void ApplyDefaults();
+    // Starts another copy of the program file beside this one, then turns the ruler.
+    void StartSecondRuler();
+    // Paints the whole face and shows it before returning.
+    void Repaint();
+
+    // Window properties, named as the settings know them.
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    std::uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(std::uint8_t value);
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int points);
+    bool TransparentColor() const { return transparentColor_; }
+    TColor TransparentColorValue() const { return transparentColorValue_; }
+
+    // The path of the settings file.
+    QString SettingsPath() const;
+    // The face as last painted, without the child shapes.
+    const QImage& FaceImage() const { return face_; }
+
+    // Children.
+    ShapeWidget* Marker = nullptr;
+    ShapeWidget* Shape1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Options1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    // Ruler state.
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    int PixelsPerInchX = 0;
+    int PixelsPerInchY = 0;
+    double PixelsPerPercentX = 0.0;
+    double PixelsPerPercentY = 0.0;
+    RulerOrientation Orientation = roHorizontal;
+    TColor BackgroundColor = 0;
+    TColor BorderColor = 0;
+    TColor TickColor = 0;
+    TColor FontColor = 0;
+    bool Skeleton = false;
+    bool CheckUpdatesOnStartup = false;
+    RulerUnit Units = ruInch;
+    int GripWidth = 0;
+    int PointerX = 0;
+    int PointerY = 0;
+    ReadoutBoxes ReadoutBoxes_;
+    int FramePenWidth = 0;
+    QString ProgramPath;
+    bool TrimPhase = false;
+    bool ScreenSnap = false;
+    SettingsRecord SettingsBuffer{};
+    TCloseAction ExitCloseAction = caNone;
+    std::array<std::function<void(Canvas&)>, 10> ScalePainters;
+    QString LanguageCode;
+
+signals:
+    // The settings are saved and the program should end with exit code 0.
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    enum class DragKind { None, Move, SizeStart, SizeEnd };
+
+    void buildMenu();
+    QFont rulerFont() const;
+    ReadoutInput readoutInput() const;
+    void renderFace();
+    void updateSkeletonMask(const QRect& changed);
+    void applyMask();
+    DragKind dragKindAt(int X, int Y) const;
+    void beginDrag(DragKind kind);
+    void followDrag(const QPoint& global);
+    void moveKeepingSize(int left, int top);
+
+    PlatformServices services_;
+    QImage face_;
+    QRegion faceMask_;
+    std::uint8_t alphaBlendValue_ = 255;
+    TFormStyle formStyle_ = fsNormal;
+    int fontSize_ = 6;
+    bool transparentColor_ = false;
+    TColor transparentColorValue_ = 8454143;
+    int wheelDelta_ = 0;
+    bool closing_ = false;
+
+    DragKind drag_ = DragKind::None;
+    QPoint pressGlobal_;
+    QRect pressGeometry_;
+    bool leftPressed_ = false;
+};
+
+} // namespace quillane
