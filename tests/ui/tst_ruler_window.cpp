@@ -1,0 +1,236 @@
+// The ruler window on the offscreen platform: what the pointer, the display modes and the paint
+// leave on the face, with a fake 1920 x 1080 desktop at 96 dpi.
+#include "fakes.h"
+#include "ruler/ruler_window.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillane;
+using quillane::testing::FakeServices;
+
+namespace {
+
+constexpr QRgb kFace = qRgb(250, 240, 230);
+
+bool isDark(QRgb c) { return qGray(c) < 100; }
+
+QFont readoutFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(8);
+    return font;
+}
+
+} // namespace
+
+class TestRulerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        fakes_ = std::make_unique<FakeServices>();
+        form_ = std::make_unique<TForm1>(fakes_->services());
+    }
+    void cleanup()
+    {
+        form_.reset();
+        fakes_.reset();
+    }
+
+    void startsAsTheDefaultRuler()
+    {
+        QCOMPARE(form_->geometry(), QRect(100, 100, 622, 42));
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        QCOMPARE(form_->Units, ruInch);
+        QCOMPARE(form_->GripWidth, 10);
+        QCOMPARE(form_->LanguageCode, QStringLiteral("en_GB"));
+        QCOMPARE(form_->toolTip(), QStringLiteral("Right-click for options, Esc to exit"));
+        const QImage& face = form_->FaceImage();
+        QCOMPARE(face.pixel(300, 21), kFace);
+        QVERIFY(isDark(face.pixel(0, 21)));   // frame
+        QVERIFY(isDark(face.pixel(192, 0)));  // a whole inch: 14 pixels long
+        QVERIFY(isDark(face.pixel(192, 13)));
+        QCOMPARE(face.pixel(192, 14), kFace);
+    }
+
+    void menuHasItsItemsAndPicturesInOrder()
+    {
+        const QList<QAction*> items = form_->PopupMenu1->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0]->text(), QStringLiteral("&Options..."));
+        QCOMPARE(items[1]->text(), QStringLiteral("&Help..."));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
+        QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::Key_Escape));
+        for (int i : {0, 1, 3}) QVERIFY(!items[i]->icon().isNull());
+        QVERIFY(items[3]->isEnabled());
+    }
+
+    void cursorZonesAndMarker_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<bool>("inZone");
+        QTest::newRow("9, inside the start zone") << 9 << true;
+        QTest::newRow("10, first column outside") << 10 << false;
+        QTest::newRow("612, last column outside") << 612 << false;
+        QTest::newRow("613, inside the end zone") << 613 << true;
+    }
+    void cursorZonesAndMarker()
+    {
+        QFETCH(int, x);
+        QFETCH(bool, inZone);
+        form_->FormMouseMove(Qt::NoButton, 300, 20);
+        form_->FormMouseMove(Qt::NoButton, x, 20);
+        QCOMPARE(form_->cursor().shape(), inZone ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        QCOMPARE(form_->Marker->geometry(), inZone ? QRect(300, -1, 2, 44) : QRect(x, -1, 2, 44));
+        QCOMPARE(form_->Shape1->geometry().topLeft(), QPoint(x - 16, 4));
+    }
+
+    void verticalMarkerSpansTheWidth()
+    {
+        form_->SetOrientation(roVertical);
+        form_->FormMouseMove(Qt::NoButton, 20, 200);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(form_->Marker->geometry(), QRect(-1, 200, 44, 2));
+        form_->FormMouseMove(Qt::NoButton, 20, 5);
+        QCOMPARE(form_->cursor().shape(), Qt::SizeVerCursor);
+    }
+
+    void readoutAtOneInchInEveryUnit_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("inch") << ruInch << QStringLiteral(" 1.000 in");
+        QTest::newRow("centimetre") << ruCentimetre << QStringLiteral(" 2.54 cm");
+        QTest::newRow("pixel") << ruPixel << QStringLiteral(" 96 px");
+        QTest::newRow("percent") << ruPercent << QStringLiteral(" 5.00 %");
+        QTest::newRow("pica") << ruPica << QStringLiteral(" 6.00 Pi");
+    }
+    void readoutAtOneInchInEveryUnit()
+    {
+        QFETCH(int, units);
+        QFETCH(QString, text);
+        form_->SetUnits(units);
+        form_->FormMouseMove(Qt::NoButton, 96, 20);
+
+        // The readout box is the drawn text's cell plus one pixel left and above.
+        const QFontMetrics metrics(readoutFont());
+        const Rect box = form_->ReadoutBoxes_.ReadoutRect;
+        QCOMPARE(box.left, 5);
+        QCOMPARE(box.right, 6 + metrics.horizontalAdvance(text));
+        QCOMPARE(box.bottom - box.top, metrics.height() + 1);
+
+        // Draw the expected text the same way and compare the pixels of the box.
+        QImage expected(form_->FaceImage().size(), QImage::Format_RGB32);
+        expected.fill(kFace);
+        {
+            QPainter p(&expected);
+            p.setFont(readoutFont());
+            p.setPen(Qt::black);
+            p.drawText(QPoint(6, box.top + 1 + metrics.ascent()), text);
+        }
+        const QRect cell(6, box.top + 1, box.right - 6, box.bottom - box.top - 1);
+        QCOMPARE(form_->FaceImage().copy(cell), expected.copy(cell));
+    }
+
+    void shorterReadoutLeavesNothingOfTheLonger()
+    {
+        form_->SetUnits(ruPixel);
+        form_->FormMouseMove(Qt::NoButton, 500, 20);
+        const Rect longer = form_->ReadoutBoxes_.ReadoutRect;
+        form_->FormMouseMove(Qt::NoButton, 50, 20);
+        const Rect shorter = form_->ReadoutBoxes_.ReadoutRect;
+        QVERIFY(shorter.right < longer.right);
+        for (int x = shorter.right; x < longer.right; ++x)
+            for (int y = longer.top; y < longer.bottom; ++y) QCOMPARE(form_->FaceImage().pixel(x, y), kFace);
+    }
+
+    void turningSwapsTheSizeAboutTheTopLeftCorner()
+    {
+        form_->SetOrientation(roVertical);
+        QCOMPARE(form_->geometry(), QRect(100, 100, 42, 622));
+        QCOMPARE(form_->FaceImage().size(), QSize(42, 622));
+        QVERIFY(isDark(form_->FaceImage().pixel(13, 96)));   // a left inch tick, 14 long
+        QCOMPARE(form_->FaceImage().pixel(14, 96), kFace);
+        form_->SetOrientation(roVertical);
+        QCOMPARE(form_->geometry(), QRect(100, 100, 42, 622));
+        form_->SetOrientation(roHorizontal);
+        QCOMPARE(form_->geometry(), QRect(100, 100, 622, 42));
+    }
+
+    void skeletonMakesExactlyTheFaceColourSeeThrough()
+    {
+        form_->FormMouseMove(Qt::NoButton, 300, 20);
+        form_->SetSkeleton(true);
+        QVERIFY(form_->TransparentColor());
+        QCOMPARE(form_->TransparentColorValue(), RgbColour(250, 240, 230));
+        QVERIFY(form_->Shape1->isVisibleTo(form_.get()));
+        const QRegion mask = form_->mask();
+        QVERIFY(!mask.contains(QPoint(200, 21)));   // bare face
+        QVERIFY(mask.contains(QPoint(192, 5)));     // a tick
+        QVERIFY(mask.contains(QPoint(0, 21)));      // the frame
+        QVERIFY(mask.contains(QPoint(300, 21)));    // the marker
+        QVERIFY(mask.contains(QPoint(290, 10)));    // the square around the pointer
+
+        // The square follows the pointer and the see-through face follows it.
+        form_->FormMouseMove(Qt::NoButton, 450, 20);
+        QVERIFY(!form_->mask().contains(QPoint(290, 10)));
+        QVERIFY(form_->mask().contains(QPoint(440, 10)));
+
+        form_->SetSkeleton(false);
+        QVERIFY(form_->mask().isEmpty());
+        QVERIFY(!form_->Shape1->isVisibleTo(form_.get()));
+    }
+
+    void stayOnTopWidensTheFrame()
+    {
+        const QImage& face = form_->FaceImage();
+        QCOMPARE(face.pixel(1, 21), kFace);
+        form_->ToggleStayOnTop();
+        QCOMPARE(form_->FormStyle(), fsStayOnTop);
+        QVERIFY(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(isDark(form_->FaceImage().pixel(2, 21)));
+        QCOMPARE(form_->FaceImage().pixel(3, 21), kFace);
+        QCOMPARE(form_->geometry(), QRect(100, 100, 622, 42));
+        form_->ToggleStayOnTop();
+        QCOMPARE(form_->FormStyle(), fsNormal);
+        QVERIFY(!form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(form_->FaceImage().pixel(1, 21), kFace);
+    }
+
+    void zeroCalibrationNeitherHangsNorDivides()
+    {
+        form_->PixelsPerInchX = 0;
+        form_->PixelsPerPercentX = 0.0;
+        for (RulerUnit unit : {ruInch, ruCentimetre, ruPercent, ruPica}) {
+            form_->SetUnits(unit);
+            form_->FormMouseMove(Qt::NoButton, 200, 20);
+        }
+        QCOMPARE(form_->FaceImage().pixel(300, 21), kFace);
+    }
+
+    void closingSavesAndAsksToEnd()
+    {
+        QSignalSpy ended(form_.get(), &TForm1::closeRequested);
+        form_->Exit1Click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(QFileInfo(form_->SettingsPath()).size(), 72);
+    }
+
+private:
+    std::unique_ptr<FakeServices> fakes_;
+    std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(TestRulerWindow)
+#include "tst_ruler_window.moc"
