@@ -1,0 +1,232 @@
+// Keyboard, wheel and double-click commands, and settings that survive a restart, on a fake
+// 1920 x 1080 desktop with a 40-pixel panel at the bottom.
+#include "fakes.h"
+#include "core/settings_record.h"
+#include "ruler/ruler_window.h"
+
+#include <QFile>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillane;
+using quillane::testing::FakeServices;
+
+class TestRulerCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        fakes_ = std::make_unique<FakeServices>();
+        form_ = std::make_unique<TForm1>(fakes_->services());
+    }
+    void cleanup()
+    {
+        form_.reset();
+        fakes_.reset();
+    }
+
+    void dockingAndCentring_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("orientation");
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << QRect(480, 499, 960, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QRect(0, 499, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QRect(0, 998, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QRect(0, 0, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << QRect(0, 0, 42, 1040) << int(roVertical);
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << QRect(1878, 0, 42, 1040) << int(roVertical);
+    }
+    void dockingAndCentring()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QRect, geometry);
+        QFETCH(int, orientation);
+        form_->FormKeyDown(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form_->geometry(), geometry);
+        QCOMPARE(int(form_->Orientation), orientation);
+    }
+
+    void homeTurnsAVerticalRulerFirst()
+    {
+        form_->SetOrientation(roVertical);
+        QCOMPARE(form_->size(), QSize(42, 622));
+        form_->FormKeyDown(Qt::Key_Home, Qt::NoModifier);
+        QCOMPARE(form_->geometry(), QRect(480, 499, 960, 42));
+    }
+
+    void shiftWinsAndAltAloneDoesNothing()
+    {
+        form_->FormKeyDown(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(form_->geometry(), QRect(80, 100, 622, 42));
+        QCOMPARE(form_->Orientation, roHorizontal);
+        form_->FormKeyDown(Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(form_->geometry(), QRect(80, 100, 622, 42));
+        form_->FormKeyDown(Qt::Key_F2, Qt::AltModifier);
+        QCOMPARE(form_->Orientation, roHorizontal);
+        form_->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
+        QCOMPARE(form_->Orientation, roVertical);
+    }
+
+    void arrowsMoveByOneAndShiftArrowsByTwenty()
+    {
+        const QList<std::tuple<int, int, QPoint>> steps = {
+            {Qt::Key_Right, Qt::NoModifier, {101, 100}}, {Qt::Key_Down, Qt::NoModifier, {101, 101}},
+            {Qt::Key_Left, Qt::NoModifier, {100, 101}},  {Qt::Key_Up, Qt::NoModifier, {100, 100}},
+            {Qt::Key_Right, Qt::ShiftModifier, {120, 100}}, {Qt::Key_Down, Qt::ShiftModifier, {120, 120}},
+        };
+        for (const auto& [key, modifiers, where] : steps) {
+            form_->FormKeyDown(key, Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(form_->pos(), where);
+        }
+    }
+
+    void opacitySteps()
+    {
+        for (int i = 0; i < 22; ++i) form_->FormKeyDown(Qt::Key_PageUp, Qt::NoModifier);
+        QCOMPARE(int(form_->AlphaBlendValue()), 35);
+        form_->FormKeyDown(Qt::Key_PageUp, Qt::NoModifier);
+        QCOMPARE(int(form_->AlphaBlendValue()), 35);
+        QCOMPARE(form_->windowOpacity(), 35 / 255.0);
+
+        const QList<std::tuple<int, int, int, int>> cases = {
+            // start, key, modifiers, result
+            {40, Qt::Key_PageUp, Qt::NoModifier, 30},    {30, Qt::Key_PageDown, Qt::NoModifier, 40},
+            {250, Qt::Key_PageDown, Qt::NoModifier, 255}, {255, Qt::Key_PageDown, Qt::NoModifier, 255},
+            {120, Qt::Key_PageUp, Qt::ControlModifier, 35}, {120, Qt::Key_PageDown, Qt::ControlModifier, 255},
+        };
+        for (const auto& [start, key, modifiers, result] : cases) {
+            form_->SetAlphaBlendValue(static_cast<std::uint8_t>(start));
+            form_->FormKeyDown(key, Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(int(form_->AlphaBlendValue()), result);
+        }
+    }
+
+    void unitsCycleWithF3AndTheWheel()
+    {
+        form_->SetUnits(ruPica);
+        form_->FormKeyDown(Qt::Key_F3, Qt::NoModifier);
+        QCOMPARE(form_->Units, ruInch);
+        wheel(-120);
+        QCOMPARE(form_->Units, ruPica);
+        wheel(240);  // two notches at once
+        QCOMPARE(form_->Units, ruCentimetre);
+        wheel(60);   // half a notch waits for the other half
+        QCOMPARE(form_->Units, ruCentimetre);
+        wheel(60);
+        QCOMPARE(form_->Units, ruPixel);
+    }
+
+    void doubleClicksTrimAlternately()
+    {
+        form_->FormMouseMove(Qt::NoButton, 200, 20);
+        form_->FormDblClick();
+        QCOMPARE(form_->geometry(), QRect(300, 100, 422, 42));
+        form_->FormMouseMove(Qt::NoButton, 150, 20);
+        form_->FormDblClick();
+        QCOMPARE(form_->geometry(), QRect(300, 100, 150, 42));
+        form_->FormMouseMove(Qt::NoButton, 50, 20);
+        form_->FormDblClick();
+        QCOMPARE(form_->geometry(), QRect(350, 100, 100, 42));
+    }
+
+    void snappingToTheWorkAreaEdges()
+    {
+        form_->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+        QVERIFY(form_->ScreenSnap);
+        form_->SetLeft(0);
+        form_->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+        QCOMPARE(form_->x(), 0);
+        form_->FormKeyDown(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(form_->x(), 20);
+        form_->SetTop(1040 - 42 - 5);  // near the panel: onto the work area's bottom edge
+        QCOMPARE(form_->y(), 998);
+        form_->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+        form_->SetLeft(3);
+        QCOMPARE(form_->x(), 3);
+    }
+
+    void ctrlNStartsTheProgramFileAndTurns()
+    {
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(fakes_->processes.started.empty());  // no program file in the folder
+        QCOMPARE(form_->Orientation, roVertical);
+
+        const QString program = fakes_->files.programFolder() + QStringLiteral("quillane");
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(1));
+        QCOMPARE(fakes_->processes.started[0].first, program);
+        QVERIFY(fakes_->processes.started[0].second.isEmpty());
+        QCOMPARE(form_->Orientation, roHorizontal);
+    }
+
+    void settingsSurviveARestart()
+    {
+        form_->SetUnits(ruPica);
+        form_->SetOrientation(roVertical);
+        form_->SetAlphaBlendValue(95);
+        form_->SetLeft(333);
+        form_->SetTop(44);
+        form_->ToggleStayOnTop();
+        form_->SetSkeleton(true);
+        form_->PixelsPerInchX = 110;
+        form_->Exit1Click();
+
+        TForm1 again(fakes_->services());
+        QCOMPARE(again.geometry(), QRect(333, 44, 42, 622));
+        QCOMPARE(again.Units, ruPica);
+        QCOMPARE(again.Orientation, roVertical);
+        QCOMPARE(int(again.AlphaBlendValue()), 95);
+        QCOMPARE(again.FormStyle(), fsStayOnTop);
+        QCOMPARE(again.FramePenWidth, 0);  // the wide frame comes only from the key
+        QVERIFY(again.Skeleton);
+        QCOMPARE(again.PixelsPerInchX, 110);
+        QCOMPARE(again.LanguageCode, QStringLiteral("en_GB"));
+    }
+
+    void damagedFilesStartTheDefaultRuler_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated") << QByteArray(71, '\x01');
+        QTest::newRow("zeros") << QByteArray(72, '\0');
+    }
+    void damagedFilesStartTheDefaultRuler()
+    {
+        QFETCH(QByteArray, content);
+        form_.reset();
+        QFile file(fakes_->files.dataFolder() + QStringLiteral("dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        TForm1 again(fakes_->services());
+        QCOMPARE(again.size(), QSize(622, 42));
+        QCOMPARE(again.PixelsPerInchX, 96);
+        QCOMPARE(int(again.AlphaBlendValue()), 255);
+        QVERIFY(again.isVisible());
+    }
+
+private:
+    void wheel(int delta)
+    {
+        QWheelEvent event(QPointF(300, 20), QPointF(400, 120), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form_.get(), &event);
+    }
+
+    std::unique_ptr<FakeServices> fakes_;
+    std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(TestRulerCommands)
+#include "tst_ruler_commands.moc"
