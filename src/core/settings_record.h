@@ -36,6 +36,8 @@ struct RulerSettings {
     std::int32_t PixelsPerInchY = 0;
     std::uint8_t CheckUpdatesOnStartup = 0;
     std::string LanguageCode;
+
+    friend bool operator==(const RulerSettings&, const RulerSettings&) = default;
 };
 
 // Writes every field into the record; the reserved byte and the bytes behind the language

@@ -1,0 +1,221 @@
+#include "settings_record.h"
+
+#include <cerrno>
+#include <cstddef>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillane {
+
+namespace {
+
+constexpr std::size_t kBackgroundColorAt = 0;
+constexpr std::size_t kBorderColorAt = 4;
+constexpr std::size_t kTickColorAt = 8;
+constexpr std::size_t kFontColorAt = 12;
+constexpr std::size_t kSkeletonAt = 16;
+constexpr std::size_t kStayOnTopAt = 17;
+constexpr std::size_t kOrientationAt = 18;
+constexpr std::size_t kAlphaBlendValueAt = 20;
+constexpr std::size_t kUnitsAt = 24;
+constexpr std::size_t kHeightAt = 28;
+constexpr std::size_t kWidthAt = 32;
+constexpr std::size_t kTopAt = 36;
+constexpr std::size_t kLeftAt = 40;
+constexpr std::size_t kFontSizeAt = 44;
+constexpr std::size_t kGripWidthAt = 48;
+constexpr std::size_t kPixelsPerInchXAt = 52;
+constexpr std::size_t kPixelsPerInchYAt = 56;
+constexpr std::size_t kCheckUpdatesAt = 60;
+constexpr std::size_t kLanguageCodeAt = 61;
+static_assert(kLanguageCodeAt + kLanguageCodeMax + 1 <= kSettingsRecordSize);
+
+// The lowest opacity the program itself ever sets; anything fainter came from a damaged file.
+constexpr int kLowestStoredOpacity = 26;
+
+void PutU32(SettingsRecord& record, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i) record[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutI32(SettingsRecord& record, std::size_t at, std::int32_t value)
+{
+    PutU32(record, at, static_cast<std::uint32_t>(value));
+}
+
+std::uint32_t GetU32(const SettingsRecord& record, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(record[at + i]) << (8 * i);
+    return value;
+}
+
+std::int32_t GetI32(const SettingsRecord& record, std::size_t at)
+{
+    return static_cast<std::int32_t>(GetU32(record, at));
+}
+
+// Closes on every path out, so an early return cannot leak the descriptor.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Hands the descriptor back so its close can be checked: a failed close may mean lost data.
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+void EncodeSettings(const RulerSettings& settings, SettingsRecord& record)
+{
+    PutU32(record, kBackgroundColorAt, settings.BackgroundColor);
+    PutU32(record, kBorderColorAt, settings.BorderColor);
+    PutU32(record, kTickColorAt, settings.TickColor);
+    PutU32(record, kFontColorAt, settings.FontColor);
+    record[kSkeletonAt] = settings.Skeleton;
+    record[kStayOnTopAt] = settings.StayOnTop;
+    record[kOrientationAt] = settings.Orientation;
+    PutU32(record, kAlphaBlendValueAt, settings.AlphaBlendValue);
+    PutI32(record, kUnitsAt, settings.Units);
+    PutI32(record, kHeightAt, settings.Height);
+    PutI32(record, kWidthAt, settings.Width);
+    PutI32(record, kTopAt, settings.Top);
+    PutI32(record, kLeftAt, settings.Left);
+    PutI32(record, kFontSizeAt, settings.FontSize);
+    PutI32(record, kGripWidthAt, settings.GripWidth);
+    PutI32(record, kPixelsPerInchXAt, settings.PixelsPerInchX);
+    PutI32(record, kPixelsPerInchYAt, settings.PixelsPerInchY);
+    record[kCheckUpdatesAt] = settings.CheckUpdatesOnStartup;
+
+    std::size_t length = 0;
+    while (length < settings.LanguageCode.size() && length < static_cast<std::size_t>(kLanguageCodeMax)) {
+        record[kLanguageCodeAt + length] = static_cast<std::uint8_t>(settings.LanguageCode[length]);
+        ++length;
+    }
+    record[kLanguageCodeAt + length] = 0;
+}
+
+RulerSettings DecodeSettings(const SettingsRecord& record)
+{
+    RulerSettings settings;
+    settings.BackgroundColor = GetU32(record, kBackgroundColorAt);
+    settings.BorderColor = GetU32(record, kBorderColorAt);
+    settings.TickColor = GetU32(record, kTickColorAt);
+    settings.FontColor = GetU32(record, kFontColorAt);
+    settings.Skeleton = record[kSkeletonAt];
+    settings.StayOnTop = record[kStayOnTopAt];
+    settings.Orientation = record[kOrientationAt];
+    settings.AlphaBlendValue = record[kAlphaBlendValueAt];
+    settings.Units = GetI32(record, kUnitsAt);
+    settings.Height = GetI32(record, kHeightAt);
+    settings.Width = GetI32(record, kWidthAt);
+    settings.Top = GetI32(record, kTopAt);
+    settings.Left = GetI32(record, kLeftAt);
+    settings.FontSize = GetI32(record, kFontSizeAt);
+    settings.GripWidth = GetI32(record, kGripWidthAt);
+    settings.PixelsPerInchX = GetI32(record, kPixelsPerInchXAt);
+    settings.PixelsPerInchY = GetI32(record, kPixelsPerInchYAt);
+    settings.CheckUpdatesOnStartup = record[kCheckUpdatesAt];
+
+    // A code without its zero within the first eight bytes is cut, never read past its field.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kLanguageCodeMax); ++i) {
+        const std::uint8_t c = record[kLanguageCodeAt + i];
+        if (c == 0) break;
+        settings.LanguageCode.push_back(static_cast<char>(c));
+    }
+    return settings;
+}
+
+RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults)
+{
+    // Each of these would leave the ruler invisible, unreachable, or divide by zero when painted.
+    if (loaded.PixelsPerInchX < 1) loaded.PixelsPerInchX = defaults.PixelsPerInchX;
+    if (loaded.PixelsPerInchY < 1) loaded.PixelsPerInchY = defaults.PixelsPerInchY;
+    if (loaded.Width < 1) loaded.Width = defaults.Width;
+    if (loaded.Height < 1) loaded.Height = defaults.Height;
+    if (loaded.AlphaBlendValue < kLowestStoredOpacity) loaded.AlphaBlendValue = defaults.AlphaBlendValue;
+    return loaded;
+}
+
+std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
+
+    SettingsRecord record{};
+    std::size_t filled = 0;
+    while (filled < record.size()) {
+        const ssize_t got = ::read(file.get(), record.data() + filled, record.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    // A short file is refused whole: half a record would mix stored and zeroed fields.
+    if (filled < record.size()) return std::nullopt;
+    return record;
+}
+
+bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record)
+{
+    // Beside the target, so the rename stays within one file system and is atomic.
+    std::string temporary = path.native() + ".tmp-XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0) return false;
+
+    const auto fail = [&temporary] {
+        ::unlink(temporary.c_str());
+        return false;
+    };
+
+    // mkstemp creates the file private; a file being replaced keeps the access it had.
+    struct stat previous {};
+    if (::stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode))
+        ::fchmod(file.get(), previous.st_mode & 07777);
+
+    if (!WriteAll(file.get(), record.data(), record.size())) return fail();
+    if (::fsync(file.get()) != 0) return fail();
+    if (::close(file.release()) != 0) return fail();
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
+
+    // Make the rename itself durable; the new file is in place either way, so this cannot fail the save.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+    return true;
+}
+
+} // namespace quillane
