@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -424,24 +423,12 @@ void TForm1::beginDrag(DragKind kind)
         pressGlobal_ = QCursor::pos();
         pressGeometry_ = geometry();
     }
+    // The program drags the window itself rather than handing it to the window system's move
+    // loop: that loop takes its start point from where the pointer was last seen inside the
+    // window, so the travel between the press and the first move would be lost whenever the
+    // window's start edge moves.
     drag_ = kind;
-    const QPoint now = QCursor::pos();
-    QWindow* window = windowHandle();
-    if (!ScreenSnap && window && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // The pointer has already travelled since the press; give the window that travel first.
-        followDrag(now);
-        const bool horizontal = Orientation == roHorizontal;
-        bool started = false;
-        if (kind == DragKind::Move) started = window->startSystemMove();
-        else if (kind == DragKind::SizeStart) started = window->startSystemResize(horizontal ? Qt::LeftEdge : Qt::TopEdge);
-        else started = window->startSystemResize(horizontal ? Qt::RightEdge : Qt::BottomEdge);
-        if (started) {
-            drag_ = DragKind::None;
-            leftPressed_ = false;
-            return;
-        }
-    }
-    followDrag(now);
+    followDrag(QCursor::pos());
 }
 
 void TForm1::followDrag(const QPoint& global)
