@@ -1,0 +1,129 @@
+#include "readout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace quillane {
+namespace {
+
+struct UnitText {
+    int decimals;
+    const char* unit; // the horizontal suffix after a blank, and the vertical unit line
+};
+
+constexpr UnitText kUnitTexts[kUnitCount] = {
+    {3, "in"}, {2, "cm"}, {0, "px"}, {2, "%"}, {2, "Pi"},
+};
+
+constexpr int kHorizontalTextLeft = 6;
+constexpr int kVerticalNumberTop = 10;
+constexpr int kVerticalUnitTop = 20;
+
+std::string FormatFixed(double value, int decimals)
+{
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    return text;
+}
+
+int ClampToInt(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// The cell a text occupies when drawn at (x, y), as opaque text fills it.
+Rect TextCell(int x, int y, int width, int height)
+{
+    return {x, y, ClampToInt(std::int64_t{x} + width), ClampToInt(std::int64_t{y} + height)};
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+Rect DrawCentredLine(Canvas& canvas, const std::string& text, int rulerWidth, int top)
+{
+    const int width = canvas.TextWidth(text);
+    const int height = canvas.TextHeight(text);
+    const int left = static_cast<int>((std::int64_t{rulerWidth} - width) / 2);
+    canvas.TextOut(left, top, text);
+    return TextCell(left, top, width, height);
+}
+
+} // namespace
+
+float ReadoutValue(const ReadoutInput& input)
+{
+    const bool horizontal = input.orientation == roHorizontal;
+    const double distance = horizontal ? input.pointerX : input.pointerY;
+    const int perInch = horizontal ? input.pixelsPerInchX : input.pixelsPerInchY;
+    const double perPercent = horizontal ? input.pixelsPerPercentX : input.pixelsPerPercentY;
+
+    // A calibration of zero or less (or not a number) comes only from a damaged settings file;
+    // it reads as 0 rather than as a division by it.
+    double value = 0.0;
+    switch (WrapUnits(input.units)) {
+    case ruInch:
+        if (perInch > 0) value = distance / perInch;
+        break;
+    case ruCentimetre:
+        if (perInch > 0) value = distance / perInch * 2.54;
+        break;
+    case ruPixel:
+        value = distance;
+        break;
+    case ruPercent:
+        if (perPercent > 0.0) value = distance / perPercent;
+        break;
+    case ruPica:
+        if (perInch > 0) value = distance / perInch * 6;
+        break;
+    }
+    return static_cast<float>(value);
+}
+
+ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value)
+{
+    const UnitText& unit = kUnitTexts[WrapUnits(units)];
+    const std::string number = " " + FormatFixed(static_cast<double>(value), unit.decimals) + " ";
+    if (orientation == roHorizontal) return {number + unit.unit, {}};
+    return {number, unit.unit};
+}
+
+void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes)
+{
+    const ReadoutTexts texts = FormatReadout(input.units, input.orientation, ReadoutValue(input));
+
+    if (input.orientation == roHorizontal) {
+        canvas.FillRect(boxes.ReadoutRect);
+        const int height = canvas.TextHeight(texts.numberText);
+        const int width = canvas.TextWidth(texts.numberText);
+        const int top = static_cast<int>((std::int64_t{input.height} - height) / 2);
+        canvas.TextOut(kHorizontalTextLeft, top, texts.numberText);
+        // One pixel more to the left and above than the text itself.
+        boxes.ReadoutRect = TextCell(kHorizontalTextLeft, top, width, height);
+        boxes.ReadoutRect.left -= 1;
+        boxes.ReadoutRect.top = ClampToInt(std::int64_t{top} - 1);
+        return;
+    }
+
+    // Erased first: a shorter number would otherwise leave the ends of a longer one beside it.
+    canvas.FillRect(boxes.verticalRect);
+    const Rect numberCell = DrawCentredLine(canvas, texts.numberText, input.width, kVerticalNumberTop);
+    const Rect unitCell = DrawCentredLine(canvas, texts.unitText, input.width, kVerticalUnitTop);
+    boxes.verticalRect = Union(numberCell, unitCell);
+}
+
+} // namespace quillane
