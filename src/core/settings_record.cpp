@@ -1,5 +1,6 @@
 #include "settings_record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 
@@ -186,6 +187,9 @@ std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path
     }
     // A short file is refused whole: half a record would mix stored and zeroed fields.
     if (filled < record.size()) return std::nullopt;
+    // A record of zeros is no saved ruler (the program never writes one: its opacity and size
+    // would be 0); applying even part of it would give an invisible or black ruler at 0, 0.
+    if (std::all_of(record.begin(), record.end(), [](std::uint8_t b) { return b == 0; })) return std::nullopt;
     return record;
 }
 

@@ -52,7 +52,8 @@ RulerSettings DecodeSettings(const SettingsRecord& record);
 // below 1, an opacity below 26) take the given defaults; everything else stays as stored.
 RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults);
 
-// The whole record, or nothing when the file is missing, unreadable or shorter than 72 bytes.
+// The whole record, or nothing when the file is missing, unreadable, shorter than 72 bytes or
+// all zeros.
 std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target and renames it over the target, so an interrupted

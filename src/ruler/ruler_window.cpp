@@ -307,6 +307,8 @@ void TForm1::renderFace()
         PaintFace(canvas, Width(), Height(),
                   FaceStyle{BackgroundColor, BorderColor, TickColor, FontColor, FramePenWidth});
         ScalePainters[ScalePainterIndex(Units, Orientation)](canvas);
+        // The whole face is fresh: nothing of an earlier vertical readout is left to erase.
+        ReadoutBoxes_.verticalRect = {};
         quillane::PaintReadout(canvas, readoutInput(), ReadoutBoxes_);
     }
     if (transparentColor_) updateSkeletonMask(face_.rect());

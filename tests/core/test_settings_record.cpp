@@ -318,6 +318,16 @@ TEST_P(SettingsFileSize, ShortFileIsRefusedWhole)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsFileSize, ::testing::Values(0u, 1u, 71u));
 
+TEST_F(SettingsFile, RecordOfZerosIsRefusedButOneNonZeroByteIsNot)
+{
+    WriteBytes(Dat(), Bytes(72, 0));
+    EXPECT_FALSE(ReadSettingsFile(Dat()).has_value());
+    Bytes almost(72, 0);
+    almost[20] = 255;
+    WriteBytes(Dat(), almost);
+    EXPECT_TRUE(ReadSettingsFile(Dat()).has_value());
+}
+
 TEST_F(SettingsFile, FullRecordIsReadAsIs)
 {
     WriteBytes(Dat(), Counting(72));
