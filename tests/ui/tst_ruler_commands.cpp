@@ -1,6 +1,6 @@
 // Keyboard, wheel and double-click commands, and settings that survive a restart, on a fake
 // 1920 x 1080 desktop with a 40-pixel panel at the bottom.
-#include "fakes.h"
+#include "ruler_fixture.h"
 #include "core/settings_record.h"
 #include "ruler/ruler_window.h"
 
@@ -12,22 +12,12 @@
 
 using namespace quillane;
 using quillane::testing::FakeServices;
+using quillane::testing::RulerFixture;
 
-class TestRulerCommands : public QObject {
+class TestRulerCommands : public RulerFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        fakes_ = std::make_unique<FakeServices>();
-        form_ = std::make_unique<TForm1>(fakes_->services());
-    }
-    void cleanup()
-    {
-        form_.reset();
-        fakes_.reset();
-    }
-
     void dockingAndCentring_data()
     {
         QTest::addColumn<int>("key");
@@ -223,9 +213,6 @@ private:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(form_.get(), &event);
     }
-
-    std::unique_ptr<FakeServices> fakes_;
-    std::unique_ptr<TForm1> form_;
 };
 
 QTEST_MAIN(TestRulerCommands)

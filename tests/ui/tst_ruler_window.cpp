@@ -1,6 +1,6 @@
 // The ruler window on the offscreen platform: what the pointer, the display modes and the paint
 // leave on the face, with a fake 1920 x 1080 desktop at 96 dpi.
-#include "fakes.h"
+#include "ruler_fixture.h"
 #include "ruler/ruler_window.h"
 
 #include <QFontMetrics>
@@ -12,6 +12,7 @@
 
 using namespace quillane;
 using quillane::testing::FakeServices;
+using quillane::testing::RulerFixture;
 
 namespace {
 
@@ -30,21 +31,10 @@ QFont readoutFont()
 
 } // namespace
 
-class TestRulerWindow : public QObject {
+class TestRulerWindow : public RulerFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        fakes_ = std::make_unique<FakeServices>();
-        form_ = std::make_unique<TForm1>(fakes_->services());
-    }
-    void cleanup()
-    {
-        form_.reset();
-        fakes_.reset();
-    }
-
     void startsAsTheDefaultRuler()
     {
         QCOMPARE(form_->geometry(), QRect(100, 100, 622, 42));
@@ -227,9 +217,6 @@ private slots:
         QCOMPARE(QFileInfo(form_->SettingsPath()).size(), 72);
     }
 
-private:
-    std::unique_ptr<FakeServices> fakes_;
-    std::unique_ptr<TForm1> form_;
 };
 
 QTEST_MAIN(TestRulerWindow)
