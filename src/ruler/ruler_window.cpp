@@ -347,12 +347,12 @@ void TForm1::PaintReadout()
         quillane::PaintReadout(canvas, readoutInput(), ReadoutBoxes_);
         changed = canvas.touched() & face_.rect();
     }
-    if (changed.isEmpty()) return;
+    // Also carries the marker and square of a pointer move into the mask: one mask per move.
     if (transparentColor_) {
-        updateSkeletonMask(changed);
+        if (!changed.isEmpty()) updateSkeletonMask(changed);
         applyMask();
     }
-    update(changed);
+    if (!changed.isEmpty()) update(changed);
 }
 
 void TForm1::updateSkeletonMask(const QRect& changed)
@@ -415,7 +415,6 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, int X, int Y)
     }
     Shape1->move(X - Shape1->width() / 2, Y - Shape1->height() / 2);
     if (buttons & Qt::LeftButton) beginDrag(dragKindAt(X, Y));
-    if (transparentColor_) applyMask();
     PaintReadout();
 }
 
