@@ -68,6 +68,15 @@ QString QtFileLocations::dataFolder() const
     return user;
 }
 
+QString FileLocations::findData(const QString& relative) const
+{
+    const QString folder = programFolder();
+    for (const QString& candidate : {folder + relative, folder + QStringLiteral("../share/quillane/") + relative}) {
+        if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
+    }
+    return QString();
+}
+
 PlatformServices PlatformServices::Real()
 {
     static QtDesktop desktop;

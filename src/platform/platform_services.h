@@ -35,6 +35,10 @@ public:
     // Where the settings and the update check's file live: the program's folder when it is
     // writable, else the per-user configuration folder.
     virtual QString dataFolder() const = 0;
+
+    // A file or folder the program ships (catalogues, help pages): beside the program in a
+    // build tree, else under ../share/quillane/ of an installed copy. Empty when neither exists.
+    QString findData(const QString& relative) const;
 };
 
 class QtDesktop final : public Desktop {
