@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,21 +159,68 @@ RulerSettings DecodeSettings(const SettingsRecord& record)
     return settings;
 }
 
-RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults)
+RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults,
+                                   const std::vector<Rect>& monitors)
 {
     // Each of these would leave the ruler invisible, unreachable, or divide by zero when painted.
     if (loaded.PixelsPerInchX < 1) loaded.PixelsPerInchX = defaults.PixelsPerInchX;
     if (loaded.PixelsPerInchY < 1) loaded.PixelsPerInchY = defaults.PixelsPerInchY;
-    if (loaded.Width < 1) loaded.Width = defaults.Width;
-    if (loaded.Height < 1) loaded.Height = defaults.Height;
     if (loaded.AlphaBlendValue < kLowestStoredOpacity) loaded.AlphaBlendValue = defaults.AlphaBlendValue;
+
+    // The default ruler turned the way the stored one is.
+    const bool vertical = loaded.Orientation != 0;
+    const bool defaultsVertical = defaults.Orientation != 0;
+    const int defaultWidth = vertical == defaultsVertical ? defaults.Width : defaults.Height;
+    const int defaultHeight = vertical == defaultsVertical ? defaults.Height : defaults.Width;
+    const auto windowSize = [](std::int32_t v) { return v >= 1 && v <= kLargestWindowSize; };
+    const auto windowPlace = [](std::int32_t v) { return v >= kSmallestWindowPlace && v <= kLargestWindowPlace; };
+    if (!windowSize(loaded.Width)) loaded.Width = defaultWidth;
+    if (!windowSize(loaded.Height)) loaded.Height = defaultHeight;
+    if (!windowPlace(loaded.Left)) loaded.Left = defaults.Left;
+    if (!windowPlace(loaded.Top)) loaded.Top = defaults.Top;
+    if (monitors.empty()) return loaded;
+
+    Rect desktop = monitors.front();
+    for (const Rect& m : monitors) {
+        desktop.left = std::min(desktop.left, m.left);
+        desktop.top = std::min(desktop.top, m.top);
+        desktop.right = std::max(desktop.right, m.right);
+        desktop.bottom = std::max(desktop.bottom, m.bottom);
+    }
+    // The program never makes a ruler thicker than it was, so one that outgrows the desktop both
+    // ways, or covers more than the desktop and the longest thin ruler together, is damage; its
+    // window and face images would cost hundreds of megabytes.
+    const std::int64_t area = std::int64_t{loaded.Width} * loaded.Height;
+    const std::int64_t areaLimit = std::max(std::int64_t{desktop.width()} * desktop.height(),
+                                            std::int64_t{kLargestWindowSize} * std::min(defaultWidth, defaultHeight));
+    if ((loaded.Width > desktop.width() && loaded.Height > desktop.height()) || area > areaLimit) {
+        loaded.Width = defaultWidth;
+        loaded.Height = defaultHeight;
+    }
+
+    const Rect ruler{loaded.Left, loaded.Top, loaded.Left + loaded.Width, loaded.Top + loaded.Height};
+    const int wantAcross = std::min(kSmallestVisiblePart, ruler.width());
+    const int wantDown = std::min(kSmallestVisiblePart, ruler.height());
+    const bool seen = std::any_of(monitors.begin(), monitors.end(), [&](const Rect& m) {
+        const int across = std::min(ruler.right, m.right) - std::max(ruler.left, m.left);
+        const int down = std::min(ruler.bottom, m.bottom) - std::max(ruler.top, m.top);
+        return across >= wantAcross && down >= wantDown;
+    });
+    if (!seen) {
+        loaded.Left = defaults.Left;
+        loaded.Top = defaults.Top;
+    }
     return loaded;
 }
 
 std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO in the file's place cannot hold up the start; only a regular file
+    // can be a settings file.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
 
     SettingsRecord record{};
     std::size_t filled = 0;
@@ -193,30 +241,109 @@ std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path
     return record;
 }
 
+namespace {
+
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6; // mkstemp's XXXXXX
+// A save takes milliseconds; a temporary this old was left by a save that was killed.
+constexpr std::time_t kStaleTemporarySeconds = 30;
+
+// Follows a chain of symbolic links to the file they name, existing or not, so a linked
+// settings file is updated where it lives and the link stays a link.
+std::optional<std::filesystem::path> ResolveLinks(std::filesystem::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return std::nullopt;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt; // a loop
+}
+
+// Temporaries of our own naming that a killed save left behind; only the user's own regular
+// files, and only old ones, since another copy of the program may be saving right now.
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = target.filename().native() + kTemporaryInfix;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    const std::time_t now = std::time(nullptr);
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().native();
+        if (name.size() != prefix.size() + kTemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (now - info.st_mtime < kStaleTemporarySeconds) continue;
+        ::unlink(entry.path().c_str());
+    }
+}
+
+// Overwrites a file in place: for a file that the user may write but not replace (another
+// user's, or in a folder the user may not write), as a plain open for writing would.
+bool WriteInPlace(const std::filesystem::path& path, const SettingsRecord& record)
+{
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    if (file.get() < 0) return false;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!WriteAll(file.get(), record.data(), record.size())) return false;
+    if (::ftruncate(file.get(), static_cast<off_t>(record.size())) != 0) return false;
+    if (::fsync(file.get()) != 0) return false;
+    return ::close(file.release()) == 0;
+}
+
+} // namespace
+
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record)
 {
+    const std::optional<std::filesystem::path> resolved = ResolveLinks(path);
+    if (!resolved) return false;
+    const std::filesystem::path& target = *resolved;
+
+    // Only a regular file the user may write is replaced; anything else is left as it is.
+    struct stat previous {};
+    const bool exists = ::lstat(target.c_str(), &previous) == 0;
+    if (exists) {
+        if (!S_ISREG(previous.st_mode)) return false;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    }
+
+    RemoveStaleTemporaries(target);
+
     // Beside the target, so the rename stays within one file system and is atomic.
-    std::string temporary = path.native() + ".tmp-XXXXXX";
+    std::string temporary = target.native() + kTemporaryInfix + std::string(kTemporaryRandomLength, 'X');
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return false;
+    if (file.get() < 0) return exists && WriteInPlace(target, record);
 
     const auto fail = [&temporary] {
         ::unlink(temporary.c_str());
         return false;
     };
 
-    // mkstemp creates the file private; a file being replaced keeps the access it had.
-    struct stat previous {};
-    if (::stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode))
+    if (exists) {
+        // Renaming over another user's file would take it over; write into it instead.
+        if (previous.st_uid != ::geteuid()) {
+            ::unlink(temporary.c_str());
+            return WriteInPlace(target, record);
+        }
+        // mkstemp creates the file private; a file being replaced keeps the access it had.
         ::fchmod(file.get(), previous.st_mode & 07777);
+    }
 
     if (!WriteAll(file.get(), record.data(), record.size())) return fail();
     if (::fsync(file.get()) != 0) return fail();
     if (::close(file.release()) != 0) return fail();
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail();
 
     // Make the rename itself durable; the new file is in place either way, so this cannot fail the save.
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
     return true;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "colour.h"
+#include "rect.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillane {
 
@@ -15,6 +17,13 @@ inline constexpr std::size_t kSettingsRecordSize = 72;
 using SettingsRecord = std::array<std::uint8_t, kSettingsRecordSize>;
 
 inline constexpr int kLanguageCodeMax = 7;
+
+// What an X window can have: sizes are 16-bit, places signed 16-bit.
+inline constexpr int kLargestWindowSize = 32767;
+inline constexpr int kSmallestWindowPlace = -32768;
+inline constexpr int kLargestWindowPlace = 32767;
+// A ruler showing fewer pixels than this across and along on every monitor is lost to the user.
+inline constexpr int kSmallestVisiblePart = 8;
 
 struct RulerSettings {
     TColor BackgroundColor = 0;
@@ -48,16 +57,25 @@ void EncodeSettings(const RulerSettings& settings, SettingsRecord& record);
 // byte, at most 7 characters.
 RulerSettings DecodeSettings(const SettingsRecord& record);
 
-// Values the program never writes and could not show (a calibration below 1, a width or height
-// below 1, an opacity below 26) take the given defaults; everything else stays as stored.
-RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults);
+// Values the program never writes and could not show take the given defaults; everything else
+// stays as stored. Without monitors only the values that are wrong on any desktop are repaired:
+// a calibration below 1, an opacity below 26, a size outside 1..32767 and a place outside
+// -32768..32767. Given the monitors' rectangles, a ruler larger than the whole desktop takes the
+// default size, and one that would show less than a sliver on every monitor the default place.
+// Defaults for a size follow the stored orientation: a vertical ruler gets the default length as
+// its height.
+RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& defaults,
+                                   const std::vector<Rect>& monitors = {});
 
-// The whole record, or nothing when the file is missing, unreadable, shorter than 72 bytes or
-// all zeros.
+// The whole record, or nothing when the file is missing, unreadable, not a regular file, shorter
+// than 72 bytes or all zeros. Never waits on a FIFO.
 std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside the target and renames it over the target, so an interrupted
-// save leaves the previous file whole. Returns false when nothing was replaced.
+// save leaves the previous file whole. A symbolic link stays a link and the file it names is
+// written. A target that is not a regular file, or that the user may not write, is left alone.
+// Another user's file that the user may write is written in place, so it keeps its owner.
+// Temporaries that killed saves left behind are removed. Returns false when nothing was written.
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record);
 
 } // namespace quillane

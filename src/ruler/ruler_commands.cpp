@@ -2,12 +2,21 @@
 #include "ruler_window.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace quillane {
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    // A drag sizes the window from where the button went down; a key that moved, turned or
+    // resized it meanwhile would be undone or mixed into the drag (a ruler as thick as it is long).
+    if (leftPressed_ || drag_ != DragKind::None) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+        // The release went elsewhere (a menu took the pointer): the drag is over.
+        leftPressed_ = false;
+        drag_ = DragKind::None;
+    }
     FormKeyDown(event->key(), event->modifiers());
 }
 

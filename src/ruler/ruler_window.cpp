@@ -18,11 +18,17 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillane {
 
 namespace {
+
+// A window of no pixels is unmapped and loses the keyboard, and the keys that would bring it
+// back could no longer reach it; X itself takes nothing larger than 16 bits.
+int WindowSize(int value) { return std::clamp(value, 1, kLargestWindowSize); }
+int WindowPlace(int value) { return std::clamp(value, kSmallestWindowPlace, kLargestWindowPlace); }
 
 // Applies stored or default settings to the window in the order both rely on.
 class WindowSettingsTarget final : public SettingsTarget {
@@ -53,7 +59,11 @@ public:
         form_.PixelsPerInchY = y;
     }
     void SetCheckUpdatesOnStartup(bool value) override { form_.CheckUpdatesOnStartup = value; }
-    void SetLanguageCode(const std::string& code) override { form_.LanguageCode = QString::fromStdString(code); }
+    // Latin-1 maps each byte to one character and back, so the stored bytes survive a save.
+    void SetLanguageCode(const std::string& code) override
+    {
+        form_.LanguageCode = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+    }
 
 private:
     TForm1& form_;
@@ -72,7 +82,7 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(_("Right-click for options, Esc to exit"));
+    setToolTip(N_("Right-click for options, Esc to exit"));
     resize(817, 42);
 
     Marker = new ShapeWidget(this);
@@ -107,13 +117,13 @@ void TForm1::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Options1 = PopupMenu1->addAction(OptionsIcon(), _("&Options..."), this, &TForm1::Options1Click);
+    Options1 = PopupMenu1->addAction(OptionsIcon(), N_("&Options..."), this, &TForm1::Options1Click);
     Options1->setObjectName(QStringLiteral("Options1"));
-    Help1 = PopupMenu1->addAction(HelpIcon(), _("&Help..."), this, &TForm1::Help1Click);
+    Help1 = PopupMenu1->addAction(HelpIcon(), N_("&Help..."), this, &TForm1::Help1Click);
     Help1->setObjectName(QStringLiteral("Help1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Exit1 = PopupMenu1->addAction(ExitIcon(), _("E&xit"), this, &TForm1::Exit1Click);
+    Exit1 = PopupMenu1->addAction(ExitIcon(), N_("E&xit"), this, &TForm1::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
     // Shown in the menu; the key itself reaches FormKeyDown like every other key.
     Exit1->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -188,7 +198,7 @@ void TForm1::moveKeepingSize(int left, int top)
         left = SnapAxis(left, Width(), area.left(), area.width());
         top = SnapAxis(top, Height(), area.top(), area.height());
     }
-    move(left, top);
+    move(WindowPlace(left), WindowPlace(top));
 }
 
 void TForm1::SetLeft(int value) { moveKeepingSize(value, Top()); }
@@ -196,11 +206,13 @@ void TForm1::SetTop(int value) { moveKeepingSize(Left(), value); }
 
 void TForm1::SetWidth(int value)
 {
+    value = WindowSize(value);
     if (FormCanResize(value, Height())) resize(value, Height());
 }
 
 void TForm1::SetHeight(int value)
 {
+    value = WindowSize(value);
     if (FormCanResize(Width(), value)) resize(Width(), value);
 }
 
@@ -414,22 +426,25 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, int X, int Y)
         else Marker->setGeometry(-1, Y, Width() + 2, 2);
     }
     Shape1->move(X - Shape1->width() / 2, Y - Shape1->height() / 2);
-    if (buttons & Qt::LeftButton) beginDrag(dragKindAt(X, Y));
+    if (buttons & Qt::LeftButton) beginDrag(mapToGlobal(QPoint(X, Y)), dragKindAt(X, Y));
     PaintReadout();
 }
 
-void TForm1::beginDrag(DragKind kind)
+void TForm1::beginDrag(const QPoint& global, DragKind kindHere)
 {
+    // What the drag does is decided where the button went down: a large first step must not
+    // turn a stretch into a move.
     if (!leftPressed_) {
-        pressGlobal_ = QCursor::pos();
+        pressGlobal_ = global;
         pressGeometry_ = geometry();
+        pressKind_ = kindHere;
     }
     // The program drags the window itself rather than handing it to the window system's move
     // loop: that loop takes its start point from where the pointer was last seen inside the
     // window, so the travel between the press and the first move would be lost whenever the
     // window's start edge moves.
-    drag_ = kind;
-    followDrag(QCursor::pos());
+    drag_ = pressKind_;
+    followDrag(global);
 }
 
 void TForm1::followDrag(const QPoint& global)
@@ -443,13 +458,16 @@ void TForm1::followDrag(const QPoint& global)
     case DragKind::Move:
         moveKeepingSize(g.x() + d.x(), g.y() + d.y());
         return;
-    case DragKind::SizeStart:
-        if (horizontal) setGeometry(g.x() + d.x(), g.y(), std::max(0, g.width() - d.x()), g.height());
-        else setGeometry(g.x(), g.y() + d.y(), g.width(), std::max(0, g.height() - d.y()));
+    case DragKind::SizeStart: {
+        // The far edge stays put, and at least one pixel is left.
+        const int along = std::min(horizontal ? d.x() : d.y(), (horizontal ? g.width() : g.height()) - 1);
+        if (horizontal) setGeometry(WindowPlace(g.x() + along), g.y(), WindowSize(g.width() - along), g.height());
+        else setGeometry(g.x(), WindowPlace(g.y() + along), g.width(), WindowSize(g.height() - along));
         return;
+    }
     case DragKind::SizeEnd:
-        if (horizontal) resize(std::max(0, g.width() + d.x()), g.height());
-        else resize(g.width(), std::max(0, g.height() + d.y()));
+        if (horizontal) resize(WindowSize(g.width() + d.x()), g.height());
+        else resize(g.width(), WindowSize(g.height() + d.y()));
         return;
     }
 }
@@ -460,6 +478,8 @@ void TForm1::mousePressEvent(QMouseEvent* event)
         leftPressed_ = true;
         pressGlobal_ = event->globalPosition().toPoint();
         pressGeometry_ = geometry();
+        const QPoint p = event->position().toPoint();
+        pressKind_ = dragKindAt(p.x(), p.y());
     }
     QWidget::mousePressEvent(event);
 }
@@ -494,8 +514,10 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TForm1::wheelEvent(QWheelEvent* event)
 {
-    // One command per notch of 120, however the notches arrive.
-    wheelDelta_ += event->angleDelta().y();
+    // One command per notch of 120, however the notches arrive. Qt turns the wheel sideways
+    // while Alt is held; the shift keys play no part here, so either direction counts.
+    const QPoint angle = event->angleDelta();
+    wheelDelta_ += angle.y() != 0 ? angle.y() : angle.x();
     while (wheelDelta_ >= 120) {
         wheelDelta_ -= 120;
         FormMouseWheelUp();
@@ -546,7 +568,13 @@ void TForm1::LoadSettings()
     if (record) {
         SettingsBuffer = *record;
         WindowSettingsTarget target(*this);
-        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), DefaultSettings(StringTable::Builtin())),
+        std::vector<Rect> monitors;
+        for (const Monitor& m : services_.desktop->monitors()) {
+            const QRect g = m.geometry;
+            monitors.push_back(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        }
+        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), DefaultSettings(StringTable::Builtin()),
+                                           monitors),
                       target);
     } else {
         ApplyDefaults();
@@ -576,7 +604,7 @@ void TForm1::SaveSettings()
     s.PixelsPerInchX = PixelsPerInchX;
     s.PixelsPerInchY = PixelsPerInchY;
     s.CheckUpdatesOnStartup = CheckUpdatesOnStartup ? 1 : 0;
-    s.LanguageCode = LanguageCode.toStdString();
+    s.LanguageCode = LanguageCode.toLatin1().toStdString();
     EncodeSettings(s, SettingsBuffer);
     WriteSettingsFile(SettingsPath().toStdString(), SettingsBuffer);
 }

@@ -149,7 +149,7 @@ private:
     void updateSkeletonMask(const QRect& changed);
     void applyMask();
     DragKind dragKindAt(int X, int Y) const;
-    void beginDrag(DragKind kind);
+    void beginDrag(const QPoint& global, DragKind kindHere);
     void followDrag(const QPoint& global);
     void moveKeepingSize(int left, int top);
 
@@ -167,6 +167,7 @@ private:
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;
     QRect pressGeometry_;
+    DragKind pressKind_ = DragKind::None;
     bool leftPressed_ = false;
 };
 

@@ -5,10 +5,14 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -226,8 +230,9 @@ const RepairCase kRepairCases[] = {
     {"CalibrationYZero", [](RulerSettings& s) { s.PixelsPerInchY = 0; }, [](RulerSettings& s) { s.PixelsPerInchY = 96; }},
     {"CalibrationYNegative", [](RulerSettings& s) { s.PixelsPerInchY = -5; }, [](RulerSettings& s) { s.PixelsPerInchY = 96; }},
     {"CalibrationOneKept", [](RulerSettings& s) { s.PixelsPerInchX = 1; }, [](RulerSettings& s) { s.PixelsPerInchX = 1; }},
-    {"WidthZero", [](RulerSettings& s) { s.Width = 0; }, [](RulerSettings& s) { s.Width = 622; }},
-    {"HeightNegative", [](RulerSettings& s) { s.Height = -1; }, [](RulerSettings& s) { s.Height = 42; }},
+    // The sample is vertical, so its default width is the thickness and its height the length.
+    {"WidthZero", [](RulerSettings& s) { s.Width = 0; }, [](RulerSettings& s) { s.Width = 42; }},
+    {"HeightNegative", [](RulerSettings& s) { s.Height = -1; }, [](RulerSettings& s) { s.Height = 622; }},
     {"WidthOneKept", [](RulerSettings& s) { s.Width = 1; }, [](RulerSettings& s) { s.Width = 1; }},
     {"Opacity25", [](RulerSettings& s) { s.AlphaBlendValue = 25; }, [](RulerSettings& s) { s.AlphaBlendValue = 255; }},
     {"Opacity26Kept", [](RulerSettings& s) { s.AlphaBlendValue = 26; }, [](RulerSettings& s) { s.AlphaBlendValue = 26; }},
@@ -235,20 +240,85 @@ const RepairCase kRepairCases[] = {
     {"UnitsMinus1Kept", [](RulerSettings& s) { s.Units = -1; }, [](RulerSettings& s) { s.Units = -1; }},
     {"Orientation2Kept", [](RulerSettings& s) { s.Orientation = 2; }, [](RulerSettings& s) { s.Orientation = 2; }},
     {"NegativePlaceKept", [](RulerSettings& s) { s.Left = -5000; }, [](RulerSettings& s) { s.Left = -5000; }},
+    {"HugeHeightOfVertical", [](RulerSettings& s) { s.Height = 0x7FFFFFFF; }, [](RulerSettings& s) { s.Height = 622; }},
+    {"HugeWidthOfVertical", [](RulerSettings& s) { s.Width = 32768; }, [](RulerSettings& s) { s.Width = 42; }},
+    {"ZeroHeightOfVertical", [](RulerSettings& s) { s.Height = 0; }, [](RulerSettings& s) { s.Height = 622; }},
+    {"LargestSizeKept", [](RulerSettings& s) { s.Height = 32767; }, [](RulerSettings& s) { s.Height = 32767; }},
+    {"LeftBeyond16Bits", [](RulerSettings& s) { s.Left = 0x7FFFFFFF; }, [](RulerSettings& s) { s.Left = 100; }},
+    {"TopBelow16Bits", [](RulerSettings& s) { s.Top = -32769; }, [](RulerSettings& s) { s.Top = 100; }},
+    {"PlaceAtLimitsKept", [](RulerSettings& s) { s.Left = -32768; s.Top = 32767; },
+     [](RulerSettings& s) { s.Left = -32768; s.Top = 32767; }},
 };
 
 class RepairLoaded : public ::testing::TestWithParam<RepairCase> {};
 
+// The sample with a place an X window can have.
+RulerSettings PlaceableSettings()
+{
+    RulerSettings s = SampleSettings();
+    s.Left = 1500;
+    return s;
+}
+
 TEST_P(RepairLoaded, RepairsOnlyWhatCannotBeShown)
 {
-    RulerSettings loaded = SampleSettings();
+    RulerSettings loaded = PlaceableSettings();
     GetParam().damage(loaded);
-    RulerSettings expected = SampleSettings();
+    RulerSettings expected = PlaceableSettings();
     GetParam().expect(expected);
     EXPECT_EQ(RepairLoadedSettings(loaded, Defaults()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepairLoaded, ::testing::ValuesIn(kRepairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Against the monitors: a ruler the user could not see or that no desktop could hold.
+struct PlacementCase {
+    const char* name;
+    Rect stored;   // left, top, right, bottom
+    int orientation;
+    Rect expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& c) { return out << c.name; }
+
+constexpr Rect At(int left, int top, int width, int height) { return Rect{left, top, left + width, top + height}; }
+
+// 1920 x 1080 on the left, 1280 x 1024 on the right.
+const std::vector<Rect> kTwoMonitors{At(0, 0, 1920, 1080), At(1920, 0, 1280, 1024)};
+
+const PlacementCase kPlacementCases[] = {
+    {"DefaultRulerKept", At(100, 100, 622, 42), 0, At(100, 100, 622, 42)},
+    {"OnTheSecondMonitorKept", At(2500, 900, 622, 42), 0, At(2500, 900, 622, 42)},
+    {"FullWidthKept", At(0, 500, 3200, 42), 0, At(0, 500, 3200, 42)},
+    {"LongestThinRulerKept", At(-20000, 500, 32767, 42), 0, At(-20000, 500, 32767, 42)},
+    {"EightPixelsShowingKept", At(1912 + 1280, 100, 622, 42), 0, At(1912 + 1280, 100, 622, 42)},
+    {"SevenPixelsShowingPlacedAtDefault", At(1913 + 1280, 100, 622, 42), 0, At(100, 100, 622, 42)},
+    {"BelowTheShorterMonitorPlacedAtDefault", At(2500, 1030, 622, 42), 0, At(100, 100, 622, 42)},
+    {"FarOffScreenPlacedAtDefault", At(20000, 5000, 622, 42), 0, At(100, 100, 622, 42)},
+    {"OnePixelRulerOnScreenKept", At(10, 10, 1, 1), 0, At(10, 10, 1, 1)},
+    {"LargerThanTheDesktopBothWays", At(0, 0, 3201, 1081), 0, At(0, 0, 622, 42)},
+    {"VerticalLargerThanTheDesktop", At(0, 0, 3300, 2000), 1, At(0, 0, 42, 622)},
+    {"LongAndFarTooThick", At(0, 0, 32767, 1000), 0, At(0, 0, 622, 42)},
+    {"LargestOfBoth", At(0, 0, 32767, 32767), 0, At(0, 0, 622, 42)},
+};
+
+class RepairPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(RepairPlacement, KeepsWhatTheUserCanSeeAndMovesTheRest)
+{
+    const PlacementCase& c = GetParam();
+    RulerSettings loaded = PlaceableSettings();
+    loaded.Orientation = static_cast<std::uint8_t>(c.orientation);
+    loaded.Left = c.stored.left;
+    loaded.Top = c.stored.top;
+    loaded.Width = c.stored.width();
+    loaded.Height = c.stored.height();
+    const RulerSettings repaired = RepairLoadedSettings(loaded, Defaults(), kTwoMonitors);
+    EXPECT_EQ(At(repaired.Left, repaired.Top, repaired.Width, repaired.Height), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairPlacement, ::testing::ValuesIn(kPlacementCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- The file ---
@@ -403,6 +473,133 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWholeWithoutTemporaryFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadBytes(Dat()), Counting(72));
     EXPECT_EQ(Entries(), std::vector<std::string>{"dat"});
+}
+
+// --- Special files, links, access and debris ---
+
+TEST_F(SettingsFile, FifoInPlaceOfTheFileIsNoSettingsFileAndNeverWaits)
+{
+    ASSERT_EQ(::mkfifo(Dat().c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSettingsFile(Dat()).has_value());
+    EXPECT_FALSE(WriteSettingsFile(Dat(), FilledRecord(7)));
+    struct stat info {};
+    ASSERT_EQ(::lstat(Dat().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"dat"});
+}
+
+TEST_F(SettingsFile, LinkedFileIsUpdatedWhereItLivesAndTheLinkStays)
+{
+    fs::create_directory(folder_ / "real");
+    WriteBytes(folder_ / "real" / "settings", Counting(72));
+    fs::create_symlink("real/settings", Dat());
+
+    ASSERT_TRUE(ReadSettingsFile(Dat()).has_value());
+    ASSERT_TRUE(WriteSettingsFile(Dat(), FilledRecord(7)));
+    EXPECT_TRUE(fs::is_symlink(Dat()));
+    EXPECT_EQ(ReadBytes(folder_ / "real" / "settings"), Bytes(72, 7));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dat", "real"}));
+    EXPECT_EQ(fs::directory_iterator(folder_ / "real")->path().filename(), "settings");
+}
+
+TEST_F(SettingsFile, DanglingLinkGetsItsFileCreated)
+{
+    fs::create_symlink("elsewhere", Dat());
+    ASSERT_TRUE(WriteSettingsFile(Dat(), FilledRecord(7)));
+    EXPECT_TRUE(fs::is_symlink(Dat()));
+    EXPECT_EQ(ReadBytes(folder_ / "elsewhere"), Bytes(72, 7));
+}
+
+TEST_F(SettingsFile, LinkLoopIsLeftAlone)
+{
+    fs::create_symlink("dat", Dat());
+    EXPECT_FALSE(ReadSettingsFile(Dat()).has_value());
+    EXPECT_FALSE(WriteSettingsFile(Dat(), FilledRecord(7)));
+    EXPECT_TRUE(fs::is_symlink(Dat()));
+}
+
+TEST_F(SettingsFile, StaleTemporariesOfKilledSavesAreRemovedOthersKept)
+{
+    const auto make = [this](const std::string& name, std::time_t age) {
+        WriteBytes(folder_ / name, Counting(10));
+        const std::time_t when = std::time(nullptr) - age;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder_ / name).c_str(), times, 0), 0);
+    };
+    make("dat.tmp-AbC123", 3600);     // left by a killed save
+    make("dat.tmp-xyz789", 0);        // another copy may be saving right now
+    make("dat.tmp-notours", 3600);    // not our naming
+    make("other.tmp-AbC123", 3600);   // another file's
+    ASSERT_TRUE(WriteSettingsFile(Dat(), FilledRecord(7)));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dat", "dat.tmp-notours", "dat.tmp-xyz789", "other.tmp-AbC123"}));
+}
+
+// Runs the body as an unprivileged user in a child process (root may write anything, so the
+// access rules only show for an ordinary user); the child's exit status carries the result.
+constexpr uid_t kNobody = 65534;
+
+template <typename Body>
+void AsOrdinaryUser(const fs::path& folder, Body body)
+{
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(3);
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks as an ordinary user failed (see above)";
+}
+
+class SettingsFileAccess : public SettingsFile, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(SettingsFileAccess, FileTheUserMayNotWriteIsLeftAsItIs)
+{
+    const fs::path dat = Dat();
+    const mode_t mode = GetParam();
+    AsOrdinaryUser(folder_, [&] {
+        WriteBytes(dat, Counting(72));
+        ASSERT_EQ(::chmod(dat.c_str(), mode), 0);
+        EXPECT_FALSE(WriteSettingsFile(dat, FilledRecord(7)));
+        struct stat info {};
+        ASSERT_EQ(::stat(dat.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        ASSERT_EQ(::chmod(dat.c_str(), 0600), 0);
+        EXPECT_EQ(ReadBytes(dat), Counting(72));
+        EXPECT_EQ(Entries(), std::vector<std::string>{"dat"});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsFileAccess, ::testing::Values(mode_t{0444}, mode_t{0000}),
+                         [](const auto& info) { return info.param == 0 ? "NoAccess" : "ReadOnly"; });
+
+TEST_F(SettingsFile, AnotherUsersFileIsReplacedOnlyWhenWritableAndKeepsItsOwner)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    const fs::path locked = folder_ / "locked";
+    const fs::path shared = folder_ / "shared";
+    WriteBytes(locked, Counting(72));
+    WriteBytes(shared, Counting(72));
+    ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+    AsOrdinaryUser(folder_, [&] {
+        EXPECT_FALSE(WriteSettingsFile(locked, FilledRecord(7)));
+        EXPECT_EQ(ReadBytes(locked), Counting(72));
+        EXPECT_TRUE(WriteSettingsFile(shared, FilledRecord(7)));
+        EXPECT_EQ(ReadBytes(shared), Bytes(72, 7));
+    });
+    struct stat info {};
+    ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "shared"}));
 }
 
 } // namespace
