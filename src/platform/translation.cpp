@@ -1,14 +1,284 @@
 #include "translation.h"
 
+#include "core/mo_catalogue.h"
+#include "platform/platform_services.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace quillane {
+
+namespace {
+
+// Our catalogues are a few kilobytes; anything near this is not one of them.
+constexpr qint64 kLargestCatalogue = 16 * 1024 * 1024;
+constexpr int kLongestCode = 7;
+
+// Dynamic properties that travel with each translated object, so nothing outlives it.
+constexpr char kDesignTexts[] = "quillaneDesignTexts";
+constexpr char kTranslatedInto[] = "quillaneTranslatedInto";
+
+struct Language {
+    QString code;
+    std::optional<MoCatalogue> catalogue;
+    QString localeFolderOverride;
+};
+
+Language& Current()
+{
+    static Language language;
+    return language;
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The code comes from the settings file; only these shapes may become part of a path.
+bool CodeMayNameAFolder(const QString& code)
+{
+    if (code == QLatin1String("default")) return true;
+    if (code.isEmpty() || code.size() > kLongestCode) return false;
+    bool underscore = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (IsAsciiLetter(c)) continue;
+        // One '_' with letters on both sides.
+        if (c != QLatin1Char('_') || underscore || i == 0 || i == code.size() - 1) return false;
+        underscore = true;
+    }
+    return true;
+}
+
+std::optional<MoCatalogue> ReadCatalogue(const QString& path)
+{
+    const QFileInfo info(path);
+    // A FIFO or a device would block or never end; a folder is no file.
+    if (path.isEmpty() || !info.isFile() || info.size() > kLargestCatalogue) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.read(kLargestCatalogue + 1);
+    if (bytes.size() > kLargestCatalogue) return std::nullopt;
+    return MoCatalogue::Parse(std::vector<char>(bytes.begin(), bytes.end()));
+}
+
+QString CataloguePath(const QString& folderCode)
+{
+    const QString relative = folderCode + QStringLiteral("/LC_MESSAGES/default.mo");
+    const QString& root = Current().localeFolderOverride;
+    if (!root.isEmpty()) return root + QLatin1Char('/') + relative;
+    static QtFileLocations files;
+    return files.findData(QStringLiteral("locale/") + relative);
+}
+
+std::optional<MoCatalogue> LoadCatalogue(const QString& code)
+{
+    if (!CodeMayNameAFolder(code)) return std::nullopt;
+    if (auto c = ReadCatalogue(CataloguePath(code))) return c;
+    if (code.size() > 2) return ReadCatalogue(CataloguePath(code.left(2)));
+    return std::nullopt;
+}
+
+QString Translate(const QString& text)
+{
+    const Language& language = Current();
+    if (text.isEmpty() || !language.catalogue) return text;
+    const QByteArray key = text.toUtf8();
+    const auto found = language.catalogue->Find(std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+    if (!found) return text;
+    return QString::fromUtf8(found->data(), static_cast<qsizetype>(found->size()));
+}
+
+// A memo's text is translated line by line; empty lines stay as they are.
+QString TranslateLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = Translate(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// One text of one object: how to read it now and how to set it.
+struct TextSlot {
+    QString key;
+    QString now;
+    std::function<void(const QString&)> set;
+    bool byLines = false;
+};
+
+// What QAction shows as its tooltip when none was set: its text without "..." and mnemonics.
+QString ImplicitToolTip(QString text)
+{
+    text.remove(QStringLiteral("..."));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('&')) text.remove(i, 1);
+    return text.trimmed();
+}
+
+std::vector<TextSlot> TextSlots(QObject* object, const QVariantMap& remembered)
+{
+    std::vector<TextSlot> found;
+    auto add = [&found](QString key, QString now, std::function<void(const QString&)> set) {
+        found.push_back(TextSlot{std::move(key), std::move(now), std::move(set)});
+    };
+
+    if (auto* w = qobject_cast<QWidget*>(object)) {
+        add(QStringLiteral("windowTitle"), w->windowTitle(), [w](const QString& t) { w->setWindowTitle(t); });
+        add(QStringLiteral("toolTip"), w->toolTip(), [w](const QString& t) { w->setToolTip(t); });
+        add(QStringLiteral("statusTip"), w->statusTip(), [w](const QString& t) { w->setStatusTip(t); });
+        add(QStringLiteral("whatsThis"), w->whatsThis(), [w](const QString& t) { w->setWhatsThis(t); });
+    }
+    if (auto* label = qobject_cast<QLabel*>(object))
+        add(QStringLiteral("text"), label->text(), [label](const QString& t) { label->setText(t); });
+    if (auto* button = qobject_cast<QAbstractButton*>(object))
+        add(QStringLiteral("text"), button->text(), [button](const QString& t) { button->setText(t); });
+    if (auto* group = qobject_cast<QGroupBox*>(object))
+        add(QStringLiteral("title"), group->title(), [group](const QString& t) { group->setTitle(t); });
+    if (auto* menu = qobject_cast<QMenu*>(object))
+        add(QStringLiteral("title"), menu->title(), [menu](const QString& t) { menu->setTitle(t); });
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        add(QStringLiteral("placeholderText"), edit->placeholderText(),
+            [edit](const QString& t) { edit->setPlaceholderText(t); });
+    if (auto* tabs = qobject_cast<QTabWidget*>(object)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            add(QStringLiteral("tab:%1").arg(i), tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+            add(QStringLiteral("tabToolTip:%1").arg(i), tabs->tabToolTip(i),
+                [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
+        }
+    }
+    if (auto* list = qobject_cast<QListWidget*>(object)) {
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            add(QStringLiteral("item:%1").arg(i), item->text(), [item](const QString& t) { item->setText(t); });
+            add(QStringLiteral("itemToolTip:%1").arg(i), item->toolTip(), [item](const QString& t) { item->setToolTip(t); });
+        }
+    }
+    // An editable combo box holds what the user typed.
+    if (auto* combo = qobject_cast<QComboBox*>(object); combo && !combo->isEditable()) {
+        for (int i = 0; i < combo->count(); ++i)
+            add(QStringLiteral("item:%1").arg(i), combo->itemText(i), [combo, i](const QString& t) { combo->setItemText(i, t); });
+    }
+    // Only a read-only memo holds the program's text; an editable one holds the user's.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(object); memo && memo->isReadOnly()) {
+        add(QStringLiteral("plainText"), memo->toPlainText(), [memo](const QString& t) { memo->setPlainText(t); });
+        found.back().byLines = true;
+    }
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        // The separator of a menu has no text; an action's implicit tooltip follows its text.
+        add(QStringLiteral("text"), action->text(), [action](const QString& t) { action->setText(t); });
+        const QString tip = action->toolTip();
+        if (remembered.contains(QStringLiteral("toolTip")) || tip != ImplicitToolTip(action->text()))
+            add(QStringLiteral("toolTip"), tip, [action](const QString& t) { action->setToolTip(t); });
+        add(QStringLiteral("statusTip"), action->statusTip(), [action](const QString& t) { action->setStatusTip(t); });
+        add(QStringLiteral("whatsThis"), action->whatsThis(), [action](const QString& t) { action->setWhatsThis(t); });
+    }
+    return found;
+}
+
+void TranslateObject(QObject* object, bool useCatalogue)
+{
+    QVariantMap remembered = object->property(kDesignTexts).toMap();
+    bool learned = false;
+    for (const TextSlot& place : TextSlots(object, remembered)) {
+        auto it = remembered.constFind(place.key);
+        if (it == remembered.constEnd()) {
+            it = remembered.insert(place.key, place.now);
+            learned = true;
+        }
+        const QString design = it.value().toString();
+        // An empty design-time text is one the program fills in itself at run time.
+        if (design.isEmpty()) continue;
+        const QString text = !useCatalogue ? design : place.byLines ? TranslateLines(design) : Translate(design);
+        if (text != place.now) place.set(text);
+    }
+    if (learned) object->setProperty(kDesignTexts, remembered);
+}
+
+void TranslateTree(QObject* component, const QString& domain)
+{
+    // Our only text domain is "default"; another has no catalogue, so its texts stay as written.
+    const bool useCatalogue = domain.isEmpty() || domain == QLatin1String("default");
+    TranslateObject(component, useCatalogue);
+    for (QObject* child : component->findChildren<QObject*>()) TranslateObject(child, useCatalogue);
+    component->setProperty(kTranslatedInto, Current().code);
+}
+
+} // namespace
 
 QString _(const char* text)
 {
-    return QString::fromUtf8(text);
+    return Translate(QString::fromUtf8(text));
 }
 
-void UseLanguage(const QString&) {}
+QString _(const QString& text)
+{
+    return Translate(text);
+}
 
-void TranslateComponent(QWidget*) {}
+QString gettext(const char* text)
+{
+    return _(text);
+}
+
+QString gettext(const QString& text)
+{
+    return _(text);
+}
+
+void UseLanguage(const QString& code)
+{
+    Language& language = Current();
+    if (language.code == code && !code.isEmpty()) return;
+    language.code = code;
+    language.catalogue = LoadCatalogue(code);
+}
+
+QString CurrentLanguage()
+{
+    return Current().code;
+}
+
+void TranslateComponent(QObject* component, const QString& domain)
+{
+    if (!component) return;
+    // A second call is a retranslation: the design-time texts stay those of the first.
+    if (component->property(kTranslatedInto).isValid()) {
+        RetranslateComponent(component, domain);
+        return;
+    }
+    TranslateTree(component, domain);
+}
+
+void RetranslateComponent(QObject* component, const QString& domain)
+{
+    if (!component) return;
+    const QVariant last = component->property(kTranslatedInto);
+    if (last.isValid() && last.toString() == Current().code) return;
+    TranslateTree(component, domain);
+}
+
+void SetLocaleFolderForTesting(const QString& folder)
+{
+    Language& language = Current();
+    language.localeFolderOverride = folder;
+    // The next UseLanguage loads from the new place, whatever code it names.
+    language.code.clear();
+    language.catalogue.reset();
+}
 
 } // namespace quillane

@@ -2,15 +2,47 @@
 
 #include <QString>
 
-class QWidget;
+class QObject;
 
 namespace quillane {
 
-// Every interface text passes through here. Until catalogues are loaded the text is returned as
-// written, which is the program's own English.
-QString _(const char* text);
+// The interface language. Catalogues are GNU MO files of the text domain "default" at
+// locale/<code>/LC_MESSAGES/default.mo among the program's shipped files (beside the program in
+// a build tree, share/quillane/ when installed). One language is in force for the whole program.
 
+// The translation of one message in the language in force; the message itself when there is
+// none. An empty message stays empty.
+QString _(const char* text);
+QString _(const QString& text);
+// The same as `_`.
+QString gettext(const char* text);
+QString gettext(const QString& text);
+
+// Marks a text as a message for the catalogue template without translating it: the texts a window
+// has when it is built (its design-time texts), which TranslateComponent translates later.
+inline QString N_(const char* text) { return QString::fromUtf8(text); }
+
+// Makes `code` the language of all later translations. A code with no catalogue, and a code that
+// could not name a folder safely (anything but "default" or letters, an optional '_' and letters,
+// seven characters at most), leave every text as written. en_CA falls back to en.
 void UseLanguage(const QString& code);
-void TranslateComponent(QWidget* root);
+// The code last given to UseLanguage ("" before the first call).
+QString CurrentLanguage();
+
+// Translates every text of `component` and of everything it owns: window titles, captions,
+// tooltips, status tips, group titles, tab texts, list and combo entries, menus and their actions,
+// and each non-empty line of a read-only plain-text memo on its own. Object names, editable
+// texts and numbers are left alone. The texts found at the first call are remembered as the
+// design-time texts. The domain names the text domain; empty means "default", the only one.
+void TranslateComponent(QObject* component, const QString& domain = QString());
+// Gives every text of an already translated component the translation of its design-time text
+// in the language now in force; does nothing when that language is the one the component was
+// last translated into. Parts added since the last translation are remembered as they are now.
+void RetranslateComponent(QObject* component, const QString& domain = QString());
+
+// Where catalogues are looked for: `folder`/<code>/LC_MESSAGES/default.mo instead of the
+// shipped locale folder; an empty folder restores the shipped one. For tests. Takes effect at
+// the next UseLanguage of a different code.
+void SetLocaleFolderForTesting(const QString& folder);
 
 } // namespace quillane
