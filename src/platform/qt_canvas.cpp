@@ -6,6 +6,15 @@
 
 namespace quillane {
 
+namespace {
+
+// Far beyond any window X can show, yet far from overflowing when a width is added: a scale
+// with a huge calibration puts its second tick near the end of the int range.
+constexpr int kFar = 1 << 20;
+int Near(int v) { return std::clamp(v, -kFar, kFar); }
+
+} // namespace
+
 QtCanvas::QtCanvas(QPainter& painter, const QFont& font)
     : painter_(painter), font_(font), metrics_(font, painter.device())
 {
@@ -36,12 +45,14 @@ void QtCanvas::FillRect(const Rect& rect)
 
 void QtCanvas::MoveTo(int x, int y)
 {
-    x_ = x;
-    y_ = y;
+    x_ = Near(x);
+    y_ = Near(y);
 }
 
 void QtCanvas::LineTo(int x, int y)
 {
+    x = Near(x);
+    y = Near(y);
     const int pen = std::max(1, penWidth_);
     // The ruler only draws along the axes; its lines leave out their end point.
     if (y == y_ && x != x_) {
@@ -64,6 +75,8 @@ void QtCanvas::LineTo(int x, int y)
 
 void QtCanvas::TextOut(int x, int y, const std::string& text)
 {
+    x = Near(x);
+    y = Near(y);
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QRect cell(x, y, metrics_.horizontalAdvance(s), metrics_.height());
     if (opaqueText_) fill(cell, brushColour_);
