@@ -1,0 +1,409 @@
+#include "options_dialog.h"
+
+#include "ui_options_dialog.h"
+
+#include "options/dialog_pictures.h"
+#include "platform/exception_display.h"
+#include "platform/help_launcher.h"
+#include "platform/qt_canvas.h"
+#include "platform/translation.h"
+#include "ruler/ruler_window.h"
+#include "version.h"
+
+#include <QColorDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+#include <exception>
+
+namespace quillane {
+
+namespace {
+
+// The grey of the pages' header strips.
+const QColor kHeaderStrip(247, 247, 247);
+
+// A file the user took every write permission from is kept, as a read-only file is elsewhere.
+bool MarkedReadOnly(const QString& path)
+{
+    // The file's own mode bits: whether this user may write is another matter (root always may).
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QFile::exists(path) && !(QFile::permissions(path) & write);
+}
+
+} // namespace
+
+TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(form1), ui_(new Ui_TPagesDlg)
+{
+    ui_->setupUi(this);
+    bindControls();
+    setObjectName(QStringLiteral("PagesDlg"));
+    // A fixed dialog border: the pages are laid out to the pixel, so no maximising either.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(538, 389);
+    move(320, 250);
+    setWindowIcon(Form1.windowIcon());
+    decorate();
+    connectHandlers();
+    Form1.PagesDlg = this;
+    FormCreate();
+}
+
+TPagesDlg::~TPagesDlg()
+{
+    if (Form1.PagesDlg == this) Form1.PagesDlg = nullptr;
+}
+
+void TPagesDlg::bindControls()
+{
+    Ui_TPagesDlg& ui = *ui_;
+    PageControl1 = ui.PageControl1;
+    TabSheet1 = ui.TabSheet1;
+    TabSheet3 = ui.TabSheet3;
+    TabSheet4 = ui.TabSheet4;
+    TabSheet6 = ui.TabSheet6;
+    TabSheet5 = ui.TabSheet5;
+    Panel2 = ui.Panel2;
+    Label1 = ui.Label1;
+    Label2 = ui.Label2;
+    OKBtn = ui.OKBtn;
+    Button1 = ui.Button1;
+    HelpBtn = ui.HelpBtn;
+    BGBtn = ui.BGBtn;
+    BorderBtn = ui.BorderBtn;
+    TickBtn = ui.TickBtn;
+    FontBtn = ui.FontBtn;
+    RadioButton3 = ui.RadioButton3;
+    RadioButton4 = ui.RadioButton4;
+    SpeedButton5 = ui.SpeedButton5;
+    SpeedButton1 = ui.SpeedButton1;
+    TrackBar1 = ui.TrackBar1;
+    Label3 = ui.Label3;
+    SpeedButton4 = ui.SpeedButton4;
+    RadioButton1 = ui.RadioButton1;
+    RadioButton2 = ui.RadioButton2;
+    RadioButton5 = ui.RadioButton5;
+    RadioButton6 = ui.RadioButton6;
+    RadioButton7 = ui.RadioButton7;
+    Memo2 = ui.Memo2;
+    HUpDown = ui.HUpDown;
+    VUpDown = ui.VUpDown;
+    SpeedButton2 = ui.SpeedButton2;
+    Memo3 = ui.Memo3;
+}
+
+void TPagesDlg::decorate()
+{
+    Ui_TPagesDlg& ui = *ui_;
+    const std::pair<QFrame*, QLabel*> headers[] = {
+        {ui.Panel6, ui.Image10}, {ui.Panel4, ui.Image6}, {ui.Panel1, ui.Image1}, {ui.Panel3, ui.Image3}, {ui.Panel7, ui.Image2}};
+    const PagePicture pictures[] = {PagePicture::Appearance, PagePicture::Calibrate, PagePicture::Update,
+                                    PagePicture::Language, PagePicture::Licence};
+    for (std::size_t i = 0; i < std::size(headers); ++i) {
+        QPalette strip = headers[i].first->palette();
+        strip.setColor(QPalette::Window, kHeaderStrip);
+        headers[i].first->setPalette(strip);
+        headers[i].second->setPixmap(HeaderPicture(pictures[i]));
+    }
+    BGBtn->setIcon(ColourGlyph(ColourRole::Background));
+    BorderBtn->setIcon(ColourGlyph(ColourRole::Border));
+    TickBtn->setIcon(ColourGlyph(ColourRole::Tick));
+    FontBtn->setIcon(ColourGlyph(ColourRole::Font));
+    SpeedButton5->setIcon(DefaultsGlyph());
+    SpeedButton1->setIcon(SkeletonGlyph());
+    SpeedButton4->setIcon(OpaqueGlyph());
+    SpeedButton2->setIcon(CalibrationResetGlyph());
+    // The read-only texts lie flat on the dialog's own colour.
+    for (QPlainTextEdit* memo : {Memo2, Memo3}) {
+        QPalette flat = memo->palette();
+        flat.setColor(QPalette::Base, flat.color(QPalette::Window));
+        memo->setPalette(flat);
+    }
+}
+
+void TPagesDlg::connectHandlers()
+{
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, &TPagesDlg::HelpBtnClick);
+    connect(BGBtn, &QToolButton::clicked, this, &TPagesDlg::BGBtnClick);
+    connect(BorderBtn, &QToolButton::clicked, this, &TPagesDlg::BorderBtnClick);
+    connect(TickBtn, &QToolButton::clicked, this, &TPagesDlg::TickBtnClick);
+    connect(FontBtn, &QToolButton::clicked, this, &TPagesDlg::FontBtnClick);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TPagesDlg::SpeedButton5Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TPagesDlg::SpeedButton1Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TPagesDlg::SpeedButton4Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TPagesDlg::SpeedButton2Click);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TPagesDlg::TrackBar1Change);
+    // The position above the thumb while it is dragged.
+    connect(TrackBar1, &QSlider::sliderMoved, this, [this](int position) {
+        QStyleOptionSlider option;
+        option.initFrom(TrackBar1);
+        option.orientation = TrackBar1->orientation();
+        option.minimum = TrackBar1->minimum();
+        option.maximum = TrackBar1->maximum();
+        option.sliderPosition = position;
+        option.sliderValue = position;
+        option.tickPosition = TrackBar1->tickPosition();
+        const QRect thumb = TrackBar1->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, TrackBar1);
+        QToolTip::showText(TrackBar1->mapToGlobal(QPoint(thumb.center().x(), thumb.top() - 24)),
+                           QString::number(position), TrackBar1);
+    });
+    connect(HUpDown, &UpDown::ChangingEx, this, &TPagesDlg::HUpDownChangingEx);
+    connect(VUpDown, &UpDown::ChangingEx, this, &TPagesDlg::VUpDownChangingEx);
+    // Radio buttons act on a press of any mouse button, never on a change of their checked state.
+    for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6,
+                                RadioButton7})
+        radio->installEventFilter(this);
+}
+
+bool TPagesDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QDialog::eventFilter(watched, event);
+    const std::pair<QObject*, void (TPagesDlg::*)()> handlers[] = {
+        {RadioButton3, &TPagesDlg::RadioButton3MouseDown}, {RadioButton4, &TPagesDlg::RadioButton4MouseDown},
+        {RadioButton2, &TPagesDlg::RadioButton2MouseDown}, {RadioButton1, &TPagesDlg::RadioButton1MouseDown},
+        {RadioButton5, &TPagesDlg::RadioButton5MouseDown}, {RadioButton6, &TPagesDlg::RadioButton6MouseDown},
+        {RadioButton7, &TPagesDlg::RadioButton7MouseDown}};
+    for (const auto& [radio, handler] : handlers) {
+        if (radio == watched) {
+            (this->*handler)();
+            break;
+        }
+    }
+    // The button still takes the press and checks itself as usual.
+    return false;
+}
+
+// ---- Creation and showing ----------------------------------------------------------------
+
+void TPagesDlg::FormCreate()
+{
+    // Qt paints every widget double-buffered already.
+    UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
+    TranslateComponent(this);
+    UpdateCalibrationControls();
+    ThisVersion();
+}
+
+void TPagesDlg::showEvent(QShowEvent* event)
+{
+    // Not for a window that comes back from being minimised: that is no new showing.
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void TPagesDlg::FormShow()
+{
+    TrackBar1->setValue(Form1.AlphaBlendValue());
+    SpeedButton1->setChecked(Form1.Skeleton);
+    Label3->setEnabled(!Form1.Skeleton);
+    TrackBar1->setEnabled(!Form1.Skeleton);
+    SpeedButton4->setEnabled(!Form1.Skeleton);
+    if (Form1.Orientation == roHorizontal) RadioButton3->setChecked(true);
+    if (Form1.Orientation == roVertical) RadioButton4->setChecked(true);
+    QRadioButton* const unitButtons[] = {RadioButton2, RadioButton1, RadioButton5, RadioButton6, RadioButton7};
+    if (Form1.Units >= ruInch && Form1.Units <= ruPica) unitButtons[Form1.Units]->setChecked(true);
+    // Raises an opacity below the track bar's least position to that position.
+    TrackBar1Change();
+    UpdateCalibrationControls();
+
+    ThisVersion();
+    Label1->setText(_("Version "));
+    Label1->adjustSize();
+    Label2->move(Label1->x() + Label1->width() + 10, Label2->y());
+    Label2->setText(VersionText);
+    Label2->adjustSize();
+}
+
+void TPagesDlg::ThisVersion()
+{
+    VersionText = QStringLiteral("%1.%2.%3.%4").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch).arg(kVersionBuild);
+}
+
+void TPagesDlg::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+    // Esc has closed the dialog through OK already; the base class would close it once more as Cancel.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TPagesDlg::FormKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Escape) OKBtn->click();
+    else if (key == Qt::Key_F1) HelpBtn->click();
+}
+
+void TPagesDlg::HelpBtnClick()
+{
+    Form1.OpenWebPage(HelpPageCommand(Form1.HelpSiteUrl(), QStringLiteral("welcome/")));
+}
+
+// ---- Appearance ------------------------------------------------------------------------------
+
+void TPagesDlg::pickColour(TColor& field)
+{
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        // Qt's own chooser on every desktop: it always shows the custom colours, and without the
+        // alpha channel it offers solid colours only.
+        ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
+    }
+    ColorDialog1->setCurrentColor(ToQColor(field));
+    if (ColorDialog1->exec() == QDialog::Accepted) field = FromQColor(ColorDialog1->selectedColor());
+}
+
+void TPagesDlg::BGBtnClick()
+{
+    pickColour(Form1.BackgroundColor);
+    // The marker stays visible on any face.
+    Form1.Marker->setPenColour(ComplementColour(Form1.BackgroundColor));
+    Form1.Repaint();
+}
+
+void TPagesDlg::BorderBtnClick()
+{
+    pickColour(Form1.BorderColor);
+    Form1.Repaint();
+}
+
+void TPagesDlg::TickBtnClick()
+{
+    pickColour(Form1.TickColor);
+    Form1.Repaint();
+}
+
+void TPagesDlg::FontBtnClick()
+{
+    pickColour(Form1.FontColor);
+    Form1.Repaint();
+}
+
+void TPagesDlg::RadioButton3MouseDown()
+{
+    Form1.SetOrientation(roHorizontal);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::RadioButton4MouseDown()
+{
+    Form1.SetOrientation(roVertical);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::SpeedButton5Click()
+{
+    const QString path = Form1.SettingsPath();
+    // A file that cannot go is simply loaded again.
+    if (!MarkedReadOnly(path)) QFile::remove(path);
+    try {
+        Form1.LoadSettings();
+    } catch (const std::exception& e) {
+        // The ruler hides itself while it applies settings; it must not stay hidden after a failure.
+        Form1.setVisible(true);
+        ShowException(QString::fromUtf8(e.what()));
+        return;
+    }
+    Form1.Marker->setPenColour(ComplementColour(Form1.BackgroundColor));
+    Form1.Repaint();
+}
+
+void TPagesDlg::SpeedButton1Click()
+{
+    Form1.SetSkeleton(!Form1.Skeleton);
+    Label3->setEnabled(!Form1.Skeleton);
+    TrackBar1->setEnabled(!Form1.Skeleton);
+    SpeedButton4->setEnabled(!Form1.Skeleton);
+}
+
+void TPagesDlg::TrackBar1Change()
+{
+    const int position = TrackBar1->value();
+    Form1.SetAlphaBlendValue(static_cast<std::uint8_t>(position));
+    const QString percent = QLocale::system().toString(position * 100.0 / 255.0, 'f', 2);
+    Label3->setText(percent + QStringLiteral("% ") + _("Opaque"));
+    Label3->adjustSize();
+}
+
+void TPagesDlg::SpeedButton4Click()
+{
+    Form1.SetAlphaBlendValue(255);
+    TrackBar1->setValue(Form1.AlphaBlendValue());
+}
+
+// ---- Calibrate -------------------------------------------------------------------------------
+
+void TPagesDlg::RadioButton2MouseDown()
+{
+    Form1.SetUnits(ruInch);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::RadioButton1MouseDown()
+{
+    Form1.SetUnits(ruCentimetre);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::RadioButton5MouseDown()
+{
+    Form1.SetUnits(ruPixel);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::RadioButton6MouseDown()
+{
+    Form1.SetUnits(ruPercent);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::RadioButton7MouseDown()
+{
+    Form1.SetUnits(ruPica);
+    UpdateCalibrationControls();
+}
+
+void TPagesDlg::UpdateCalibrationControls()
+{
+    // Pixels and percent of the screen do not depend on the calibration.
+    if (Form1.Units == ruPixel || Form1.Units == ruPercent) {
+        HUpDown->setEnabled(false);
+        VUpDown->setEnabled(false);
+        SpeedButton2->setEnabled(false);
+        return;
+    }
+    HUpDown->setEnabled(Form1.Orientation == roHorizontal);
+    VUpDown->setEnabled(Form1.Orientation == roVertical);
+    SpeedButton2->setEnabled(true);
+}
+
+void TPagesDlg::HUpDownChangingEx(TUpDownDirection direction)
+{
+    if (Form1.Orientation != roHorizontal) return;
+    Form1.StepCalibration(true, direction == updUp);
+    Form1.FormPaint();
+}
+
+void TPagesDlg::VUpDownChangingEx(TUpDownDirection direction)
+{
+    if (Form1.Orientation != roVertical) return;
+    Form1.StepCalibration(false, direction == updUp);
+    Form1.FormPaint();
+}
+
+void TPagesDlg::SpeedButton2Click()
+{
+    Form1.ResetCalibration();
+    Form1.FormPaint();
+}
+
+} // namespace quillane

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/colour.h"
+#include "options/up_down.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QColorDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+class Ui_TPagesDlg;
+
+namespace quillane {
+
+class TForm1;
+
+// The options dialog. It keeps no copy of the settings: every control acts on the ruler at once,
+// and OK, Cancel, Esc and the close box only close it. Made once, hidden, right after the ruler.
+class TPagesDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TPagesDlg(TForm1& form1, QWidget* parent = nullptr);
+    ~TPagesDlg() override;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void BGBtnClick();
+    void BorderBtnClick();
+    void TickBtnClick();
+    void FontBtnClick();
+    void RadioButton3MouseDown();
+    void RadioButton4MouseDown();
+    void SpeedButton5Click();
+    void SpeedButton1Click();
+    void TrackBar1Change();
+    void SpeedButton4Click();
+    void RadioButton2MouseDown();
+    void RadioButton1MouseDown();
+    void RadioButton5MouseDown();
+    void RadioButton6MouseDown();
+    void RadioButton7MouseDown();
+    void HUpDownChangingEx(TUpDownDirection direction);
+    void VUpDownChangingEx(TUpDownDirection direction);
+    void SpeedButton2Click();
+    void HelpBtnClick();
+
+    // Operations.
+    void UpdateCalibrationControls();
+    // The program's own version as "%d.%d.%d.%d", into VersionText.
+    void ThisVersion();
+
+    // The ruler this dialog edits.
+    TForm1& Form1;
+    QString VersionText;
+
+    // Controls, named as the form names them.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QToolButton* BGBtn = nullptr;
+    QToolButton* BorderBtn = nullptr;
+    QToolButton* TickBtn = nullptr;
+    QToolButton* FontBtn = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton5 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
+    QRadioButton* RadioButton7 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    UpDown* HUpDown = nullptr;
+    UpDown* VUpDown = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    // The colour chooser, made when a colour button is first used.
+    QColorDialog* ColorDialog1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindControls();
+    void decorate();
+    void connectHandlers();
+    // Lets the user pick a colour for one of the ruler's colour fields; a cancelled choice keeps it.
+    void pickColour(TColor& field);
+
+    std::unique_ptr<Ui_TPagesDlg> ui_;
+};
+
+} // namespace quillane

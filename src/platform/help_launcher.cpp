@@ -1,0 +1,79 @@
+#include "help_launcher.h"
+
+#include "help_site_config.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace quillane {
+
+namespace {
+
+// The hourglass for as long as the network test and its message take.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillane"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+} // namespace
+
+QString HelpSiteUrl(const FileLocations& files)
+{
+    const QString configured = QString::fromUtf8(kConfiguredHelpSiteUrl);
+    if (!configured.isEmpty())
+        return configured.endsWith(QLatin1Char('/')) ? configured : configured + QLatin1Char('/');
+    QString folder = files.findData(QStringLiteral("help"));
+    // Pages that are not there still make an address the browser can say so about.
+    if (folder.isEmpty()) folder = files.programFolder() + QStringLiteral("help");
+    return QUrl::fromLocalFile(QDir::cleanPath(folder) + QLatin1Char('/')).toString(QUrl::FullyEncoded);
+}
+
+QString HelpPageCommand(const QString& siteUrl, const QString& page)
+{
+    return QLatin1Char(' ') + siteUrl + page;
+}
+
+void LaunchBrowser(const QString& commandText, const PlatformServices& services)
+{
+    const QString address = commandText.startsWith(QLatin1Char(' ')) ? commandText.mid(1) : commandText;
+    const QUrl url(address, QUrl::StrictMode);
+    // Only whole addresses of pages: nothing the browser could take for an option or a file name.
+    const QString scheme = url.scheme();
+    if (!url.isValid()
+        || (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+
+    QString page = url.toString(QUrl::FullyEncoded);
+    if (url.isLocalFile()) {
+        // A folder of the help site opens its index page, as a web server would serve it.
+        const QFileInfo target(url.toLocalFile());
+        if (target.isDir())
+            page = QUrl::fromLocalFile(QDir(target.filePath()).filePath(QStringLiteral("index.html")))
+                       .toString(QUrl::FullyEncoded);
+    } else {
+        bool online = false;
+        {
+            BusyCursor busy;
+            online = services.network->IsNetworkAlive();
+            // Not translated: the same English words whatever language is chosen.
+            if (!online) ShowMessage(QStringLiteral("Error connecting to the internet"));
+        }
+        if (!online) return;
+    }
+    services.processes->startDetachedIn(QDir::currentPath(), QStringLiteral("xdg-open"), {page});
+}
+
+} // namespace quillane

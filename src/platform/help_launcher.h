@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/platform_services.h"
+
+#include <QString>
+
+namespace quillane {
+
+// The help site's base address, ending in "/": the address the build was configured with, else
+// the help pages shipped with the program as a file address.
+QString HelpSiteUrl(const FileLocations& files);
+
+// What a help command hands to the launcher for one page of the site ("welcome/",
+// "latest-version/"): one space, then the page's address.
+QString HelpPageCommand(const QString& siteUrl, const QString& page);
+
+// Opens the address of a command text in the user's browser through xdg-open, with the address
+// as its one argument and the current directory as its working directory. A web address needs
+// a network: without one the user is told so and nothing starts. A browser started earlier is
+// left alone, since ending it would close the user's other pages.
+void LaunchBrowser(const QString& commandText, const PlatformServices& services);
+
+} // namespace quillane
