@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVariantMap>
 
@@ -213,8 +214,13 @@ void TranslateTree(QObject* component, const QString& domain)
 {
     // Our only text domain is "default"; another has no catalogue, so its texts stay as written.
     const bool useCatalogue = domain.isEmpty() || domain == QLatin1String("default");
+    // Setting a text may delete helper objects of a widget (a label's text document, say), so
+    // every child is held by a guarded pointer and skipped once gone.
+    std::vector<QPointer<QObject>> children;
+    for (QObject* child : component->findChildren<QObject*>()) children.emplace_back(child);
     TranslateObject(component, useCatalogue);
-    for (QObject* child : component->findChildren<QObject*>()) TranslateObject(child, useCatalogue);
+    for (const QPointer<QObject>& child : children)
+        if (child) TranslateObject(child, useCatalogue);
     component->setProperty(kTranslatedInto, Current().code);
 }
 
