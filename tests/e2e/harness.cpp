@@ -155,6 +155,17 @@ std::optional<QByteArray> RulerProcess::readSettings() const
     return file.readAll();
 }
 
+void RulerProcess::setLaunch(const QString& program, const QStringList& arguments)
+{
+    launchProgram_ = program;
+    launchArguments_ = arguments;
+}
+
+void RulerProcess::setEnvironment(const QString& name, const QString& value)
+{
+    environment_.append({name, value});
+}
+
 bool RulerProcess::start(std::chrono::milliseconds timeout)
 {
     if (!dir_.isValid()) {
@@ -162,8 +173,8 @@ bool RulerProcess::start(std::chrono::milliseconds timeout)
         return false;
     }
     const QFileInfo built(QStringLiteral(QUILLANE_BINARY));
-    const QString program = dir_.filePath(built.fileName());
-    if (!QFile::exists(program)) {
+    const QString program = launchProgram_.isEmpty() ? dir_.filePath(built.fileName()) : launchProgram_;
+    if (launchProgram_.isEmpty() && !QFile::exists(program)) {
         if (!QFile::copy(built.filePath(), program)) {
             error_ = QStringLiteral("cannot copy %1 to %2").arg(built.filePath(), program);
             return false;
@@ -185,12 +196,18 @@ bool RulerProcess::start(std::chrono::milliseconds timeout)
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+    for (const auto& [name, value] : environment_) {
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(dir_.path());
     // A file, not a pipe: nobody reads a pipe while a test waits, and a full one would stall the program.
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("output.log")));
-    process_.start(program, {});
+    process_.start(program, launchArguments_);
     if (!process_.waitForStarted(5000)) {
         error_ = QStringLiteral("cannot start %1: %2").arg(program, process_.errorString());
         return false;

@@ -75,11 +75,19 @@ public:
     bool placeSettings(const QByteArray& record);
     std::optional<QByteArray> readSettings() const;
 
+    // Before start(): run this program with these arguments instead of the private copy (an
+    // installed copy, or one run through setpriv); the program keeps the process id, so the
+    // window is still found by it.
+    void setLaunch(const QString& program, const QStringList& arguments);
+    // Before start(): set a variable of the program's environment, or remove it with a null value.
+    void setEnvironment(const QString& name, const QString& value);
+
     // Parks the pointer in the screen's far corner, launches the copy and waits for its
     // window. On false, lastError() says why.
     bool start(std::chrono::milliseconds timeout = 10s);
     QString lastError() const { return error_; }
     bool running() const;
+    qint64 processId() const { return process_.processId(); }
     QString output() const;
 
     // The visible top-level window titled "Quillane" of this process. Toggling stay-on-top
@@ -123,6 +131,9 @@ private:
 
     QTemporaryDir dir_;
     QProcess process_;
+    QString launchProgram_;
+    QStringList launchArguments_;
+    QList<std::pair<QString, QString>> environment_;
     QString window_;
     QString error_;
 };
