@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 
 using namespace e2e;
 
@@ -143,6 +145,34 @@ TEST_F(ClosingTest, SeeThroughFaceShowsAndPassesClicksToTheWindowBelow)
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}).ok());
     EXPECT_TRUE(waitUntil([&] { return below.sawPress(); }, 3s)) << "the click never reached the window below";
     EXPECT_TRUE(ruler_.running());
+}
+
+// A FIFO named like the settings file neither holds up the start nor is replaced at the end.
+TEST_F(ClosingTest, FifoInPlaceOfTheSettingsFileStartsTheDefaultRuler)
+{
+    const QByteArray dat = ruler_.settingsPath().toLocal8Bit();
+    ASSERT_EQ(::mkfifo(dat.constData(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(startDefaultRuler());
+    ASSERT_TRUE(ruler_.pressKey(QStringLiteral("Escape")));
+    const auto exitCode = ruler_.waitForExit();
+    ASSERT_TRUE(exitCode) << ruler_.lastError().toStdString();
+    EXPECT_EQ(*exitCode, 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(dat.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// Every field at its largest (see-through, 32767 x 32767 at 2147483647) gives the default size
+// at the default place on a real server, as quickly as any start.
+TEST_F(ClosingTest, RecordOfLargestValuesStartsAUsableRuler)
+{
+    QByteArray record;
+    for (int i = 0; i < 18; ++i) record.append("\xFF\xFF\xFF\x7F", 4);
+    ASSERT_TRUE(ruler_.placeSettings(record));
+    observed_ = &ruler_;
+    ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
+    const QRect expected(100, 100, 42, 622);  // its orientation byte says vertical
+    EXPECT_EQ(ruler_.waitForGeometry(expected), expected);
 }
 
 } // namespace
