@@ -1,7 +1,8 @@
 // Whole-process start-up on a real X server: from launching a child to the first complete paint
 // of its window, for the program itself (its ruler, with the options dialog made hidden beside
 // it) and for a bare frameless window that paints one number. The two are launched alternately
-// and compared by their medians. Run it under scripts/xsession:
+// and compared by their medians, of the time to the paint and of the processor time the child
+// used until then (the steadier figure on a busy machine). Run it under scripts/xsession:
 //   scripts/xsession BUILD/bench/bench_startup
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +24,13 @@ namespace {
 
 constexpr int kRounds = 15;
 
-// Milliseconds from the launch to the child's report of its first paint; nullopt on failure.
-std::optional<double> launchToFirstPaint(const QString& program, const QString& folder)
+struct FirstPaint {
+    double wallMs = 0;  // from the launch to the first paint
+    double cpuMs = 0;   // processor time the child had used by then
+};
+
+// The child's report of its first paint; nullopt on failure.
+std::optional<FirstPaint> launchToFirstPaint(const QString& program, const QString& folder)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(STARTUP_PLUGIN_PATH));
@@ -42,13 +48,15 @@ std::optional<double> launchToFirstPaint(const QString& program, const QString& 
         return std::nullopt;
     }
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 2 || words[0] != "first-paint") return std::nullopt;
-    bool ok = false;
-    const long long paintedNs = words[1].toLongLong(&ok);
-    if (!ok) return std::nullopt;
+    if (words.size() != 3 || words[0] != "first-paint") return std::nullopt;
+    bool paintedOk = false;
+    bool cpuOk = false;
+    const long long paintedNs = words[1].toLongLong(&paintedOk);
+    const long long cpuNs = words[2].toLongLong(&cpuOk);
+    if (!paintedOk || !cpuOk) return std::nullopt;
     const long long launchedNs
         = std::chrono::duration_cast<std::chrono::nanoseconds>(launched.time_since_epoch()).count();
-    return (paintedNs - launchedNs) / 1e6;
+    return FirstPaint{(paintedNs - launchedNs) / 1e6, cpuNs / 1e6};
 }
 
 // The files the program finds beside itself (catalogues, help pages) go with its copy.
@@ -94,10 +102,12 @@ void BM_WholeProcessFirstPaint(benchmark::State& state)
 
     std::vector<double> bareTimes;
     std::vector<double> rulerTimes;
+    std::vector<double> bareCpu;
+    std::vector<double> rulerCpu;
     bool bareFirst = true;
     for (auto _ : state) {
-        std::optional<double> b;
-        std::optional<double> r;
+        std::optional<FirstPaint> b;
+        std::optional<FirstPaint> r;
         if (bareFirst) {
             b = launchToFirstPaint(bare, folder.path());
             r = launchToFirstPaint(ruler, folder.path());
@@ -110,15 +120,18 @@ void BM_WholeProcessFirstPaint(benchmark::State& state)
             state.SkipWithError("a child did not report its first paint");
             return;
         }
-        bareTimes.push_back(*b);
-        rulerTimes.push_back(*r);
-        state.SetIterationTime(*r / 1000.0);
+        bareTimes.push_back(b->wallMs);
+        rulerTimes.push_back(r->wallMs);
+        bareCpu.push_back(b->cpuMs);
+        rulerCpu.push_back(r->cpuMs);
+        state.SetIterationTime(r->wallMs / 1000.0);
     }
-    const double bareMedian = median(bareTimes);
-    const double rulerMedian = median(rulerTimes);
-    state.counters["bare_median_ms"] = bareMedian;
-    state.counters["ruler_median_ms"] = rulerMedian;
-    state.counters["ruler_over_bare"] = rulerMedian / bareMedian;
+    state.counters["bare_ms"] = median(bareTimes);
+    state.counters["ruler_ms"] = median(rulerTimes);
+    state.counters["ratio"] = median(rulerTimes) / median(bareTimes);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
+    state.counters["ruler_cpu_ms"] = median(rulerCpu);
+    state.counters["cpu_ratio"] = median(rulerCpu) / median(bareCpu);
 }
 BENCHMARK(BM_WholeProcessFirstPaint)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // A Qt generic plugin that the start-up benchmark loads into each child it launches
 // (QT_QPA_GENERIC_PLUGINS): at the first paint of a top-level window it prints the time on the
-// steady clock, once the paint has reached the window system, and ends the program. The program
+// steady clock and the processor time used, once the paint has reached the window system, and
+// ends the program. The program
 // itself carries nothing of the benchmark.
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -26,8 +28,13 @@ protected:
             // Queued: runs after the painted backing store has been flushed to the window.
             QTimer::singleShot(0, this, [] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("first-paint %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                // The processor time too: on a busy machine it tells the program's own cost apart
+                // from waiting for a core.
+                timespec cpu{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                std::printf("first-paint %lld %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                            static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -38,10 +38,8 @@ bool MarkedReadOnly(const QString& path)
 
 } // namespace
 
-TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(form1), ui_(new Ui_TPagesDlg)
+TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(form1)
 {
-    ui_->setupUi(this);
-    bindControls();
     setObjectName(QStringLiteral("PagesDlg"));
     // A fixed dialog border: the pages are laid out to the pixel, so no maximising either.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -49,8 +47,6 @@ TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(fo
     setFixedSize(538, 389);
     move(320, 250);
     setWindowIcon(Form1.windowIcon());
-    decorate();
-    connectHandlers();
     Form1.PagesDlg = this;
     FormCreate();
 }
@@ -188,9 +184,27 @@ void TPagesDlg::FormCreate()
 {
     // Qt paints every widget double-buffered already.
     UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
+    // Translating the controls and setting the calibration controls wait for the controls.
+    ThisVersion();
+}
+
+void TPagesDlg::EnsureForm()
+{
+    if (ui_) return;
+    // Building, polishing and translating the pages costs more than the ruler's whole first paint.
+    ui_ = std::make_unique<Ui_TPagesDlg>();
+    ui_->setupUi(this);
+    bindControls();
+    decorate();
+    connectHandlers();
     TranslateComponent(this);
     UpdateCalibrationControls();
-    ThisVersion();
+}
+
+void TPagesDlg::setVisible(bool visible)
+{
+    if (visible) EnsureForm();
+    QDialog::setVisible(visible);
 }
 
 void TPagesDlg::showEvent(QShowEvent* event)
@@ -374,6 +388,8 @@ void TPagesDlg::RadioButton7MouseDown()
 
 void TPagesDlg::UpdateCalibrationControls()
 {
+    // Controls not built yet are set when they are.
+    if (!ui_) return;
     // Pixels and percent of the screen do not depend on the calibration.
     if (Form1.Units == ruPixel || Form1.Units == ruPercent) {
         HUpDown->setEnabled(false);

@@ -25,7 +25,9 @@ namespace quillane {
 class TForm1;
 
 // The options dialog. It keeps no copy of the settings: every control acts on the ruler at once,
-// and OK, Cancel, Esc and the close box only close it. Made once, hidden, right after the ruler.
+// and OK, Cancel, Esc and the close box only close it. Made once, hidden, right after the ruler;
+// its controls are built when it is first shown (or asked for them), so that making it at
+// start-up does not delay the ruler's first paint.
 class TPagesDlg : public QDialog {
     Q_OBJECT
 
@@ -58,6 +60,9 @@ public:
     void HelpBtnClick();
 
     // Operations.
+    // Builds the controls, in the dialog's language, if they are not there yet. Until then every
+    // control pointer below is null.
+    void EnsureForm();
     void UpdateCalibrationControls();
     // The program's own version as "%d.%d.%d.%d", into VersionText.
     void ThisVersion();
@@ -102,6 +107,8 @@ public:
     QPlainTextEdit* Memo3 = nullptr;
     // The colour chooser, made when a colour button is first used.
     QColorDialog* ColorDialog1 = nullptr;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

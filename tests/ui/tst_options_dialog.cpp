@@ -81,6 +81,7 @@ private slots:
     {
         QCOMPARE(form_->PagesDlg, dlg_.get());
         QVERIFY(!dlg_->isVisible());
+        dlg_->EnsureForm();
         QCOMPARE(dlg_->windowTitle(), QStringLiteral("Options Dialogue"));
         QCOMPARE(dlg_->size(), QSize(538, 389));
         QCOMPARE(dlg_->minimumSize(), dlg_->maximumSize());
@@ -145,6 +146,7 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(QString, toolTip);
         QFETCH(QString, hint);
+        dlg_->EnsureForm();
         const auto* control = dlg_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(control);
         if (!parentName.isEmpty()) QCOMPARE(control->parentWidget()->objectName(), parentName);
@@ -156,6 +158,7 @@ private slots:
 
     void memosHoldOnePlaceholderALine()
     {
+        dlg_->EnsureForm();
         QCOMPARE(dlg_->Memo2->toPlainText().split(QLatin1Char('\n')),
                  QStringList({u"Memo2Line1"_s, u""_s, u"Memo2Line2"_s, u""_s, u"Memo2Line3"_s, u""_s, u"Memo2Line4"_s}));
         QCOMPARE(dlg_->Memo3->toPlainText().split(QLatin1Char('\n')),
@@ -486,6 +489,7 @@ private slots:
         QFETCH(bool, up);
         QFETCH(int, expected);
         QFETCH(int, positionAfter);
+        dlg_->EnsureForm();
         dlg_->HUpDown->Position = position;
         dlg_->HUpDown->Press(up);
         QCOMPARE(form_->PixelsPerInchX, expected);
@@ -494,6 +498,7 @@ private slots:
 
     void calibrationResetMeasuresTheDisplayAgain()
     {
+        dlg_->EnsureForm();
         dlg_->HUpDown->Press(true);
         fakes_->desktop.dpiX = 110;
         fakes_->desktop.dpiY = 120;

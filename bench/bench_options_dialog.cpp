@@ -1,0 +1,74 @@
+// The options dialog on the offscreen platform: what making it hidden at start-up costs beside
+// the ruler, and what its first showing costs.
+#include "options/options_dialog.h"
+#include "platform/platform_services.h"
+#include "ruler/ruler_window.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace quillane;
+
+namespace {
+
+class TempFiles final : public FileLocations {
+public:
+    QTemporaryDir dir;
+    QString programFolder() const override { return dir.path() + QStringLiteral("/"); }
+    QString programFile() const override { return programFolder() + QStringLiteral("quillane"); }
+    QString dataFolder() const override { return programFolder(); }
+};
+
+PlatformServices services()
+{
+    static TempFiles files;
+    PlatformServices s = PlatformServices::Real();
+    s.files = &files;
+    return s;
+}
+
+void BM_RulerAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TForm1 form(services());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RulerAlone)->Unit(benchmark::kMillisecond);
+
+void BM_RulerAndHiddenDialog(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TForm1 form(services());
+        TPagesDlg dialog(form);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RulerAndHiddenDialog)->Unit(benchmark::kMillisecond);
+
+void BM_DialogFirstShowing(benchmark::State& state)
+{
+    TForm1 form(services());
+    for (auto _ : state) {
+        TPagesDlg dialog(form);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.hide();
+    }
+}
+BENCHMARK(BM_DialogFirstShowing)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
