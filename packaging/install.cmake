@@ -28,11 +28,15 @@ endif()
 # cpack -G DEB in a Release build gives quillane_2.2.0.0_amd64.deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillane)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Quillane developers")
 set(CPACK_PACKAGE_CONTACT "The Quillane developers <quillane@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "floating on-screen ruler")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A ruler in a borderless window that floats over whatever is on the screen, with a scale in inches, centimetres, pixels, percent of the screen or picas. A marker and a readout follow the pointer; keyboard and mouse commands move, stretch, dock, turn and trim the ruler.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "A ruler in a borderless window that floats over whatever is on the screen,"
+    "with a scale in inches, centimetres, pixels, percent of the screen or picas."
+    "A marker and a readout follow the pointer; keyboard and mouse commands move,"
+    "stretch, dock, turn and trim the ruler.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
