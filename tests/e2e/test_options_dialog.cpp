@@ -1,0 +1,235 @@
+// The options dialog of the real program: opened from the ruler's menu with real clicks, placed
+// where it belongs, and acting on the ruler at once.
+
+#include "harness.h"
+
+#include <QStringList>
+#include <QThread>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb kFace{250, 240, 230};
+constexpr Rgb kHeaderStrip{247, 247, 247};
+const QRect kDefaultGeometry(100, 100, 622, 42);
+constexpr int kMidRow = 21;
+constexpr QPoint kParkedPointer{1910, 1070};
+const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
+
+// Places on the pages, in the pages' own coordinates, as the form lays them out: the centre of
+// a control is its group's place plus its own place plus half its size.
+constexpr QPoint kVertical{268 + 16 + 8, 60 + 76 + 8};
+constexpr QPoint kSkeletonize{16 + 14 + 39, 180 + 30 + 39};
+constexpr QPoint kDefaults{400 + 19 + 39, 60 + 21 + 39};
+constexpr QPoint kHorizontalCalibrationUp{16 + 352 + 58, 124 + 24 + 21};
+constexpr QPoint kOkButton{259 + 37, 355 + 4 + 12};
+
+std::string rgbText(const Rgb& colour)
+{
+    std::ostringstream out;
+    PrintTo(colour, &out);
+    return out.str();
+}
+
+bool faceShown(const QImage& image) { return pixelAt(image, 250, kMidRow) == kFace; }
+
+class OptionsDialog : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        observed_ = &ruler_;
+        ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
+        ASSERT_TRUE(faceShown(ruler_.waitForWindowImage(faceShown)));
+    }
+
+    void TearDown() override
+    {
+        movePointerOnScreen(kParkedPointer);
+        DisplayTest::TearDown();
+    }
+
+    bool movePointerOnScreen(QPoint at) { return ruler_.movePointerOnScreen(at); }
+
+    bool click(QPoint onScreen, int button = 1)
+    {
+        return runTool(kXdotool, {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())})
+                   .ok()
+            && runTool(kXdotool, {QStringLiteral("click"), QString::number(button)}).ok();
+    }
+
+    // The visible dialog window of this program, if there is one.
+    std::optional<QString> dialogWindow() const
+    {
+        const ToolResult found = runTool(kXdotool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--pid"), QString::number(ruler_.processId()),
+                                                    QStringLiteral("--name"), QStringLiteral("^Options Dialogue")});
+        const QStringList ids = QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (ids.isEmpty()) return std::nullopt;
+        return ids.last().trimmed();
+    }
+
+    // Right-click on the ruler's bottom row (its tooltip opens below it), then the menu's first item.
+    void openOptions()
+    {
+        const auto ruler = ruler_.geometry();
+        ASSERT_TRUE(ruler);
+        const QPoint at = ruler->topLeft() + QPoint(200, ruler->height() - 2);
+        ASSERT_TRUE(click(at, 3));
+        QThread::msleep(400);
+        // The menu opens at the pointer; its first item is "&Options...".
+        ASSERT_TRUE(click(at + QPoint(40, 11)));
+        ASSERT_TRUE(waitUntil([&] { return dialogWindow().has_value(); }, 5s)) << "no options dialog came up";
+        dialog_ = *dialogWindow();
+        ASSERT_TRUE(waitUntil([&] { return clientArea().has_value(); }, 5s));
+        // The page's header strip shows where the pages begin.
+        ASSERT_TRUE(waitUntil([&] { return pageOrigin().has_value(); }, 5s)) << "no header strip in the dialog";
+    }
+
+    std::optional<QRect> clientArea() const
+    {
+        const ToolResult info = runTool(QStringLiteral("/usr/bin/xwininfo"), {QStringLiteral("-id"), dialog_});
+        if (!info.ok()) return std::nullopt;
+        int x = 0, y = 0, w = 0, h = 0, seen = 0;
+        for (const QString& row : QString::fromLocal8Bit(info.out).split(QLatin1Char('\n'))) {
+            const QString line = row.trimmed();
+            const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+            if (line.startsWith(QStringLiteral("Absolute upper-left X"))) x = value.toInt(), ++seen;
+            else if (line.startsWith(QStringLiteral("Absolute upper-left Y"))) y = value.toInt(), ++seen;
+            else if (line.startsWith(QStringLiteral("Width"))) w = value.toInt(), ++seen;
+            else if (line.startsWith(QStringLiteral("Height"))) h = value.toInt(), ++seen;
+        }
+        if (seen != 4) return std::nullopt;
+        return QRect(x, y, w, h);
+    }
+
+    // Where the current page's (0, 0) is on the screen: the top-left of its grey header strip.
+    std::optional<QPoint> pageOrigin() const
+    {
+        const auto area = clientArea();
+        if (!area) return std::nullopt;
+        const QImage image = grabScreen().copy(*area);
+        for (int y = 0; y < 120; ++y) {
+            if (pixelAt(image, 200, y) != kHeaderStrip) continue;
+            for (int x = 0; x < 40; ++x)
+                if (pixelAt(image, x, y + 30) == kHeaderStrip) return area->topLeft() + QPoint(x, y);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    bool clickOnPage(QPoint onPage)
+    {
+        const auto origin = pageOrigin();
+        return origin && click(*origin + onPage);
+    }
+
+    RulerProcess ruler_;
+    QString dialog_;
+};
+
+TEST_F(OptionsDialog, OpensFromTheMenuAtItsPlaceAndSize)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto area = clientArea();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->size(), QSize(538, 389));
+    // The window's outer top-left corner, frame included, is where the form puts it.
+    const auto extents = runTool(QStringLiteral("/usr/bin/xprop"),
+                                 {QStringLiteral("-id"), dialog_, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList parts = QString::fromLocal8Bit(extents.out).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_EQ(parts.size(), 4) << extents.out.toStdString();
+    EXPECT_EQ(area->topLeft() - QPoint(parts[0].trimmed().toInt(), parts[2].trimmed().toInt()), QPoint(320, 250));
+    const auto name = runTool(QStringLiteral("/usr/bin/xprop"), {QStringLiteral("-id"), dialog_, QStringLiteral("WM_NAME")});
+    EXPECT_NE(name.out.indexOf("\"Options Dialogue\""), -1) << name.out.toStdString();
+}
+
+TEST_F(OptionsDialog, EscapeClosesTheDialogAndTheRulerGoesOn)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickOnPage(kVertical));
+    ASSERT_EQ(ruler_.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
+    runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog_}, 3s);
+    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    EXPECT_TRUE(waitUntil([&] { return !dialogWindow().has_value(); }, 5s)) << "the dialog stayed open";
+    EXPECT_TRUE(ruler_.running());
+    // Closing keeps the change.
+    EXPECT_EQ(ruler_.geometry(), QRect(100, 100, 42, 622));
+}
+
+TEST_F(OptionsDialog, SkeletonizeShowsTheScreenThroughTheFaceAndDefaultsBringItBack)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickOnPage(kSkeletonize));
+    const QImage seeThrough = ruler_.waitForWindowImage([](const QImage& image) { return !faceShown(image); });
+    EXPECT_EQ(pixelAt(seeThrough, 250, kMidRow), kRootGrey) << "the face did not become see-through";
+    // Ticks and frame stay.
+    EXPECT_EQ(pixelAt(seeThrough, 96, 1), kBlack);
+    EXPECT_EQ(pixelAt(seeThrough, 250, 0), kBlack);
+
+    ASSERT_TRUE(clickOnPage(kVertical));
+    ASSERT_EQ(ruler_.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
+    ASSERT_TRUE(clickOnPage(kDefaults));
+    EXPECT_EQ(ruler_.waitForGeometry(kDefaultGeometry), kDefaultGeometry);
+    const QImage restored = ruler_.waitForWindowImage(faceShown);
+    EXPECT_EQ(pixelAt(restored, 250, kMidRow), kFace) << "the default face did not come back";
+    // Defaults leave the dialog open.
+    EXPECT_TRUE(dialogWindow().has_value());
+}
+
+TEST_F(OptionsDialog, CalibrationArrowsMoveTheInchTicksAtOnce)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    // To the Calibrate page.
+    runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog_}, 3s);
+    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("ctrl+Tab")}).ok());
+    QThread::msleep(300);
+    for (int press = 0; press < 4; ++press) {
+        ASSERT_TRUE(clickOnPage(kHorizontalCalibrationUp));
+        QThread::msleep(100);
+    }
+    // 100 pixels to the inch: the whole-inch tick, 14 rows long, moves from 96 to 100.
+    const auto inchTickAt = [](const QImage& image, int x) {
+        for (int row = 0; row < 14; ++row)
+            if (pixelAt(image, x, row) != kBlack) return false;
+        return true;
+    };
+    const QImage image = ruler_.waitForWindowImage([&](const QImage& i) { return inchTickAt(i, 100); });
+    EXPECT_TRUE(inchTickAt(image, 100)) << "no whole-inch tick at x = 100; row 12 there is "
+                                        << rgbText(pixelAt(image, 100, 12));
+    EXPECT_EQ(pixelAt(image, 96, 12), kFace) << "the tick of 96 pixels to the inch is still there";
+    EXPECT_TRUE(inchTickAt(image, 200));
+}
+
+TEST_F(OptionsDialog, OkClosesAndTheRulerKeepsTheChangeAfterARestart)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickOnPage(kVertical));
+    ASSERT_EQ(ruler_.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
+    const auto area = clientArea();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(click(area->topLeft() + kOkButton));
+    ASSERT_TRUE(waitUntil([&] { return !dialogWindow().has_value(); }, 5s)) << "OK did not close the dialog";
+    ASSERT_TRUE(ruler_.pressKey(QStringLiteral("Escape")));
+    ASSERT_EQ(ruler_.waitForExit(), 0) << ruler_.lastError().toStdString();
+    const auto settings = ruler_.readSettings();
+    ASSERT_TRUE(settings);
+    RulerProcess again;
+    observed_ = &again;
+    ASSERT_TRUE(again.placeSettings(*settings));
+    ASSERT_TRUE(again.start()) << again.lastError().toStdString();
+    EXPECT_EQ(again.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
+}
+
+} // namespace
