@@ -1,5 +1,7 @@
 #include "settings_record.h"
 
+#include "monitor_layout.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -199,13 +201,7 @@ RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& de
     }
 
     const Rect ruler{loaded.Left, loaded.Top, loaded.Left + loaded.Width, loaded.Top + loaded.Height};
-    const int wantAcross = std::min(kSmallestVisiblePart, ruler.width());
-    const int wantDown = std::min(kSmallestVisiblePart, ruler.height());
-    const bool seen = std::any_of(monitors.begin(), monitors.end(), [&](const Rect& m) {
-        const int across = std::min(ruler.right, m.right) - std::max(ruler.left, m.left);
-        const int down = std::min(ruler.bottom, m.bottom) - std::max(ruler.top, m.top);
-        return across >= wantAcross && down >= wantDown;
-    });
+    const bool seen = ShowsOnSomeMonitor(ruler, monitors);
     if (!seen) {
         loaded.Left = defaults.Left;
         loaded.Top = defaults.Top;

@@ -22,8 +22,6 @@ inline constexpr int kLanguageCodeMax = 7;
 inline constexpr int kLargestWindowSize = 32767;
 inline constexpr int kSmallestWindowPlace = -32768;
 inline constexpr int kLargestWindowPlace = 32767;
-// A ruler showing fewer pixels than this across and along on every monitor is lost to the user.
-inline constexpr int kSmallestVisiblePart = 8;
 
 struct RulerSettings {
     TColor BackgroundColor = 0;

@@ -15,33 +15,28 @@ namespace {
 QScreen* primary() { return QGuiApplication::primaryScreen(); }
 } // namespace
 
-QSize QtDesktop::screenSize() const
+std::vector<Monitor> QtDesktop::monitors() const
 {
-    QScreen* s = primary();
-    return s ? s->size() : QSize();
-}
-
-int QtDesktop::logicalDpiX() const
-{
-    QScreen* s = primary();
-    return s ? qRound(s->logicalDotsPerInchX()) : 0;
-}
-
-int QtDesktop::logicalDpiY() const
-{
-    QScreen* s = primary();
-    return s ? qRound(s->logicalDotsPerInchY()) : 0;
-}
-
-QRect QtDesktop::workArea() const
-{
-    QScreen* s = primary();
-    return s ? s->availableGeometry() : QRect();
+    std::vector<Monitor> result;
+    QScreen* first = primary();
+    for (QScreen* s : QGuiApplication::screens()) {
+        Monitor m{s->geometry(), s->availableGeometry(), qRound(s->logicalDotsPerInchX()),
+                  qRound(s->logicalDotsPerInchY())};
+        if (s == first) result.insert(result.begin(), m);
+        else result.push_back(m);
+    }
+    return result;
 }
 
 bool QtProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+bool QtProcessLauncher::startDetachedIn(const QString& workingDirectory, const QString& program,
+                                        const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
 QString QtFileLocations::programFolder() const
@@ -82,7 +77,8 @@ PlatformServices PlatformServices::Real()
     static QtDesktop desktop;
     static QtProcessLauncher processes;
     static QtFileLocations files;
-    return PlatformServices{&desktop, &processes, &files};
+    static QtNetworkPresence network;
+    return PlatformServices{&desktop, &processes, &files, &network};
 }
 
 } // namespace quillane

@@ -1,21 +1,30 @@
 #pragma once
 
+#include "platform/network_presence.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace quillane {
 
-// The screen the ruler measures: the primary screen.
+// One monitor as the window system reports it now.
+struct Monitor {
+    QRect geometry;
+    QRect workArea;
+    int dpiX = 0;
+    int dpiY = 0;
+};
+
+// The monitors the ruler measures and docks against.
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual QSize screenSize() const = 0;
-    virtual int logicalDpiX() const = 0;
-    virtual int logicalDpiY() const = 0;
-    // The desktop less the panels, as the window system reports it now.
-    virtual QRect workArea() const = 0;
+    // Every monitor, the primary first; empty when the window system reports none.
+    virtual std::vector<Monitor> monitors() const = 0;
 };
 
 class ProcessLauncher {
@@ -23,6 +32,9 @@ public:
     virtual ~ProcessLauncher() = default;
     // Starts a program with an argument list, never through a shell; does not wait for it.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // The same, in the given working directory.
+    virtual bool startDetachedIn(const QString& workingDirectory, const QString& program,
+                                 const QStringList& arguments) = 0;
 };
 
 class FileLocations {
@@ -43,15 +55,14 @@ public:
 
 class QtDesktop final : public Desktop {
 public:
-    QSize screenSize() const override;
-    int logicalDpiX() const override;
-    int logicalDpiY() const override;
-    QRect workArea() const override;
+    std::vector<Monitor> monitors() const override;
 };
 
 class QtProcessLauncher final : public ProcessLauncher {
 public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool startDetachedIn(const QString& workingDirectory, const QString& program,
+                         const QStringList& arguments) override;
 };
 
 class QtFileLocations final : public FileLocations {
@@ -66,6 +77,7 @@ struct PlatformServices {
     Desktop* desktop = nullptr;
     ProcessLauncher* processes = nullptr;
     FileLocations* files = nullptr;
+    NetworkPresence* network = nullptr;
 
     static PlatformServices Real();
 };

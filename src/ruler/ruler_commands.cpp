@@ -1,8 +1,9 @@
 // The ruler's keyboard commands.
 #include "ruler_window.h"
 
+#include "options/options_dialog.h"
+
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace quillane {
@@ -11,18 +12,19 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // A drag sizes the window from where the button went down; a key that moved, turned or
     // resized it meanwhile would be undone or mixed into the drag (a ruler as thick as it is long).
-    if (leftPressed_ || drag_ != DragKind::None) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
-        // The release went elsewhere (a menu took the pointer): the drag is over.
-        leftPressed_ = false;
-        drag_ = DragKind::None;
-    }
+    if (leftPressed_ || drag_ != DragKind::None) return;
     FormKeyDown(event->key(), event->modifiers());
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    const QRect workArea = services_.desktop->workArea();
+    // Docking and centring work in the coordinates of the ruler's monitor, from its origin.
+    measureMonitor();
+    const Monitor monitor = RulerMonitor();
+    const QPoint origin = monitor.geometry.topLeft();
+    const QRect workArea = monitor.workArea.translated(-origin);
+    const int x0 = origin.x();
+    const int y0 = origin.y();
     const bool shiftHeld = shift.testFlag(Qt::ShiftModifier);
     const bool ctrlHeld = shift.testFlag(Qt::ControlModifier);
     const bool altHeld = shift.testFlag(Qt::AltModifier);
@@ -64,9 +66,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             break;
         case Qt::Key_Home:
             SetOrientation(roHorizontal);
-            SetTop((workArea.height() - Height()) / 2);
+            SetTop(y0 + (workArea.height() - Height()) / 2);
             SetWidth(ScreenWidth / 2);
-            SetLeft((workArea.width() - Width()) / 2);
+            SetLeft(x0 + (workArea.width() - Width()) / 2);
             break;
         case Qt::Key_PageUp:
             if (AlphaBlendValue() > 35) SetAlphaBlendValue(static_cast<std::uint8_t>(AlphaBlendValue() - 10));
@@ -100,33 +102,33 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
         switch (key) {
         case Qt::Key_Left:
             SetOrientation(roVertical);
-            SetTop(workArea.top());
-            SetLeft(workArea.left());
+            SetTop(y0 + workArea.top());
+            SetLeft(x0 + workArea.left());
             SetHeight(workArea.height());
             break;
         case Qt::Key_Right:
             SetOrientation(roVertical);
-            SetTop(workArea.top());
-            SetLeft(workArea.width() - Width());
+            SetTop(y0 + workArea.top());
+            SetLeft(x0 + workArea.width() - Width());
             SetHeight(workArea.height());
             break;
         case Qt::Key_Up:
             SetOrientation(roHorizontal);
-            SetTop(workArea.top());
-            SetLeft(workArea.left());
+            SetTop(y0 + workArea.top());
+            SetLeft(x0 + workArea.left());
             SetWidth(workArea.width());
             break;
         case Qt::Key_Down:
             SetOrientation(roHorizontal);
-            SetTop(workArea.height() - Height());
-            SetLeft(workArea.left());
+            SetTop(y0 + workArea.height() - Height());
+            SetLeft(x0 + workArea.left());
             SetWidth(workArea.width());
             break;
         case Qt::Key_Home:
             SetOrientation(roHorizontal);
-            SetTop((workArea.height() - Height()) / 2);
+            SetTop(y0 + (workArea.height() - Height()) / 2);
             SetWidth(ScreenWidth);
-            SetLeft((workArea.width() - Width()) / 2);
+            SetLeft(x0 + (workArea.width() - Width()) / 2);
             break;
         case Qt::Key_PageUp:
             SetAlphaBlendValue(35);
@@ -136,6 +138,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             break;
         case Qt::Key_N:
             StartSecondRuler();
+            break;
+        case Qt::Key_D:
+            if (PagesDlg) PagesDlg->SpeedButton5Click();
             break;
         default:
             break;

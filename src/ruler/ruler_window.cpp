@@ -1,7 +1,10 @@
 #include "ruler_window.h"
 
 #include "core/defaults_table.h"
+#include "core/monitor_layout.h"
 #include "core/window_snap.h"
+#include "options/options_dialog.h"
+#include "platform/help_launcher.h"
 #include "platform/qt_canvas.h"
 #include "platform/translation.h"
 #include "ruler/icons.h"
@@ -14,7 +17,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -107,6 +113,7 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
         };
     }
     LoadSettings();
+    watchScreens();
     ExitCloseAction = caFree;
     FormCreate();
 }
@@ -129,9 +136,6 @@ void TForm1::buildMenu()
     Exit1->setShortcut(QKeySequence(Qt::Key_Escape));
     Exit1->setShortcutContext(Qt::WidgetShortcut);
     Exit1->setShortcutVisibleInContextMenu(true);
-    // Until the dialog and the help site are wired in they are shown, but not as dead items.
-    Options1->setEnabled(false);
-    Help1->setEnabled(false);
 }
 
 // ---- Start-up and shutdown --------------------------------------------------------------
@@ -154,9 +158,29 @@ void TForm1::Exit1Click()
     FormClose(ExitCloseAction);
 }
 
-void TForm1::Options1Click() {}
+void TForm1::Options1Click()
+{
+    if (!PagesDlg) return;
+    // Kept above the ruler, which may itself stay on top of everything else.
+    PagesDlg->winId();
+    if (QWindow* dialogWindow = PagesDlg->windowHandle()) dialogWindow->setTransientParent(windowHandle());
+    PagesDlg->exec();
+}
 
-void TForm1::Help1Click() {}
+void TForm1::Help1Click()
+{
+    OpenWebPage(HelpPageCommand(HelpSiteUrl(), QStringLiteral("welcome/")));
+}
+
+void TForm1::OpenWebPage(const QString& commandText)
+{
+    LaunchBrowser(commandText, services_);
+}
+
+QString TForm1::HelpSiteUrl() const
+{
+    return quillane::HelpSiteUrl(*services_.files);
+}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
@@ -167,6 +191,9 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu takes the pointer, so the left button's release may never reach the ruler.
+    leftPressed_ = false;
+    drag_ = DragKind::None;
     PopupMenu1->exec(event->globalPos());
 }
 
@@ -180,13 +207,88 @@ void TForm1::StepCalibration(bool horizontal, bool up)
 
 void TForm1::ResetCalibration()
 {
-    PixelsPerInchX = services_.desktop->logicalDpiX();
-    PixelsPerInchY = services_.desktop->logicalDpiY();
-    const QSize screen = services_.desktop->screenSize();
-    ScreenWidth = screen.width();
-    ScreenHeight = screen.height();
+    const Monitor monitor = RulerMonitor();
+    PixelsPerInchX = monitor.dpiX;
+    PixelsPerInchY = monitor.dpiY;
+    ScreenWidth = monitor.geometry.width();
+    ScreenHeight = monitor.geometry.height();
     PixelsPerPercentX = ScreenWidth * 0.01;
     PixelsPerPercentY = ScreenHeight * 0.01;
+    if (monitor.dpiY > 0) fontDpi_ = monitor.dpiY;
+}
+
+// ---- Monitors ----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<Rect> MonitorRects(const std::vector<Monitor>& monitors)
+{
+    std::vector<Rect> rects;
+    for (const Monitor& m : monitors) {
+        const QRect g = m.geometry;
+        rects.push_back(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    return rects;
+}
+
+} // namespace
+
+Monitor TForm1::RulerMonitor() const
+{
+    const std::vector<Monitor> monitors = services_.desktop->monitors();
+    if (monitors.empty()) return Monitor{};
+    return monitors[MonitorIndexAt(Left(), Top(), MonitorRects(monitors))];
+}
+
+// The percent scale measures the monitor the ruler is on; the calibration in pixels per inch is
+// the user's and stays as it is.
+void TForm1::measureMonitor()
+{
+    const Monitor monitor = RulerMonitor();
+    const QSize size = monitor.geometry.size();
+    const int dpi = monitor.dpiY > 0 ? monitor.dpiY : fontDpi_;
+    if (size == QSize(ScreenWidth, ScreenHeight) && dpi == fontDpi_) return;
+    ScreenWidth = size.width();
+    ScreenHeight = size.height();
+    PixelsPerPercentX = ScreenWidth * 0.01;
+    PixelsPerPercentY = ScreenHeight * 0.01;
+    fontDpi_ = dpi;
+    if (!face_.isNull()) Repaint();
+}
+
+void TForm1::MonitorsChanged()
+{
+    const std::vector<Monitor> monitors = services_.desktop->monitors();
+    const Rect ruler{Left(), Top(), Left() + Width(), Top() + Height()};
+    if (!monitors.empty() && !ShowsOnSomeMonitor(ruler, MonitorRects(monitors))) {
+        // As at a start whose monitor is gone: the default place, on the primary monitor.
+        const RulerSettings defaults = DefaultSettings(StringTable::Builtin());
+        const QPoint origin = monitors.front().geometry.topLeft();
+        move(WindowPlace(origin.x() + defaults.Left), WindowPlace(origin.y() + defaults.Top));
+    }
+    measureMonitor();
+}
+
+void TForm1::watchScreens()
+{
+    // A screen that is going away is still listed while its signal runs: look once it is gone.
+    const auto later = [this] { QTimer::singleShot(0, this, &TForm1::MonitorsChanged); };
+    const auto watch = [this, later](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, later);
+        connect(screen, &QScreen::availableGeometryChanged, this, later);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [watch, later](QScreen* screen) {
+        watch(screen);
+        later();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, later);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, later);
+}
+
+void TForm1::moveEvent(QMoveEvent*)
+{
+    measureMonitor();
 }
 
 // ---- Window properties -------------------------------------------------------------------
@@ -194,9 +296,13 @@ void TForm1::ResetCalibration()
 void TForm1::moveKeepingSize(int left, int top)
 {
     if (ScreenSnap) {
-        const QRect area = services_.desktop->workArea();
-        left = SnapAxis(left, Width(), area.left(), area.width());
-        top = SnapAxis(top, Height(), area.top(), area.height());
+        // The work area of the monitor the ruler is moving onto.
+        const std::vector<Monitor> monitors = services_.desktop->monitors();
+        if (!monitors.empty()) {
+            const QRect area = monitors[MonitorIndexAt(left, top, MonitorRects(monitors))].workArea;
+            left = SnapAxis(left, Width(), area.left(), area.width());
+            top = SnapAxis(top, Height(), area.top(), area.height());
+        }
     }
     move(WindowPlace(left), WindowPlace(top));
 }
@@ -252,7 +358,7 @@ QFont TForm1::rulerFont() const
     QFont font(QStringLiteral("Verdana"));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
-    const int dpi = services_.desktop->logicalDpiY() > 0 ? services_.desktop->logicalDpiY() : 96;
+    const int dpi = fontDpi_;
     // Points to pixels as the display counts them, whatever the image's own resolution.
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * dpi / 72.0))));
     return font;
@@ -568,18 +674,14 @@ void TForm1::LoadSettings()
     if (record) {
         SettingsBuffer = *record;
         WindowSettingsTarget target(*this);
-        std::vector<Rect> monitors;
-        for (const Monitor& m : services_.desktop->monitors()) {
-            const QRect g = m.geometry;
-            monitors.push_back(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
-        }
         ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), DefaultSettings(StringTable::Builtin()),
-                                           monitors),
+                                           MonitorRects(services_.desktop->monitors())),
                       target);
     } else {
         ApplyDefaults();
     }
     setVisible(true);
+    measureMonitor();
     Repaint();
 }
 

@@ -22,6 +22,8 @@ class QMenu;
 
 namespace quillane {
 
+class TPagesDlg;
+
 enum TFormStyle : std::uint8_t { fsNormal = 0, fsStayOnTop = 3 };
 enum TCloseAction : std::uint8_t { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
 
@@ -46,6 +48,8 @@ public:
     void Exit1Click();
     void Options1Click();
     void Help1Click();
+    // Opens the address of a command text (one space, then the address) in the user's browser.
+    void OpenWebPage(const QString& commandText);
 
     // Operations.
     void StepCalibration(bool horizontal, bool up);
@@ -62,6 +66,11 @@ public:
     void StartSecondRuler();
     // Paints the whole face and shows it before returning.
     void Repaint();
+    // The monitor that holds the ruler's top-left corner, else the nearest one.
+    Monitor RulerMonitor() const;
+    // Monitors came, went or changed: a ruler left on none returns to the primary one, and the
+    // screen measures follow the ruler's monitor.
+    void MonitorsChanged();
 
     // Window properties, named as the settings know them.
     int Left() const { return x(); }
@@ -83,6 +92,8 @@ public:
 
     // The path of the settings file.
     QString SettingsPath() const;
+    // The help site's base address, ending in "/".
+    QString HelpSiteUrl() const;
     // The face as last painted, without the child shapes.
     const QImage& FaceImage() const { return face_; }
 
@@ -94,6 +105,8 @@ public:
     QAction* Help1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
+    // The options dialog, made hidden right after this window; it attaches itself here.
+    TPagesDlg* PagesDlg = nullptr;
 
     // Ruler state.
     int ScreenWidth = 0;
@@ -130,6 +143,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -152,6 +166,8 @@ private:
     void beginDrag(const QPoint& global, DragKind kindHere);
     void followDrag(const QPoint& global);
     void moveKeepingSize(int left, int top);
+    void measureMonitor();
+    void watchScreens();
 
     PlatformServices services_;
     QImage face_;
@@ -159,6 +175,7 @@ private:
     std::uint8_t alphaBlendValue_ = 255;
     TFormStyle formStyle_ = fsNormal;
     int fontSize_ = 6;
+    int fontDpi_ = 96;
     bool transparentColor_ = false;
     TColor transparentColorValue_ = 8454143;
     int wheelDelta_ = 0;

@@ -4,6 +4,7 @@
 // and the bounded mutation test, which report a broken property in their own ways.
 
 #include "core/defaults_table.h"
+#include "core/monitor_layout.h"
 #include "core/settings_record.h"
 
 #include <algorithm>

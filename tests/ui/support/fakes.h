@@ -9,27 +9,54 @@
 
 namespace quillane::testing {
 
-// 1920 x 1080 at 96 dpi with a 40-pixel panel at the bottom, unless a test says otherwise.
+// A primary monitor of 1920 x 1080 at 96 dpi with a 40-pixel panel at the bottom, unless a test
+// says otherwise, and any others a test adds.
 class FakeDesktop final : public Desktop {
 public:
     QSize size{1920, 1080};
     int dpiX = 96;
     int dpiY = 96;
     QRect area{0, 0, 1920, 1040};
+    // More monitors beside the primary one described above.
+    std::vector<Monitor> others;
 
-    QSize screenSize() const override { return size; }
-    int logicalDpiX() const override { return dpiX; }
-    int logicalDpiY() const override { return dpiY; }
-    QRect workArea() const override { return area; }
+    std::vector<Monitor> monitors() const override
+    {
+        std::vector<Monitor> all{Monitor{QRect(QPoint(0, 0), size), area, dpiX, dpiY}};
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    }
 };
 
 class FakeProcessLauncher final : public ProcessLauncher {
 public:
     std::vector<std::pair<QString, QStringList>> started;
+    // The working directory of each start, in the order of `started`; empty when none was given.
+    QStringList workingDirectories;
     bool startDetached(const QString& program, const QStringList& arguments) override
     {
         started.emplace_back(program, arguments);
+        workingDirectories.append(QString());
         return true;
+    }
+    bool startDetachedIn(const QString& workingDirectory, const QString& program,
+                         const QStringList& arguments) override
+    {
+        started.emplace_back(program, arguments);
+        workingDirectories.append(workingDirectory);
+        return true;
+    }
+};
+
+// Online unless a test says otherwise; counts the tests of the connection.
+class FakeNetworkPresence final : public NetworkPresence {
+public:
+    bool alive = true;
+    mutable int checks = 0;
+    bool IsNetworkAlive() const override
+    {
+        ++checks;
+        return alive;
     }
 };
 
@@ -46,7 +73,8 @@ struct FakeServices {
     FakeDesktop desktop;
     FakeProcessLauncher processes;
     FakeFileLocations files;
-    PlatformServices services() { return PlatformServices{&desktop, &processes, &files}; }
+    FakeNetworkPresence network;
+    PlatformServices services() { return PlatformServices{&desktop, &processes, &files, &network}; }
 };
 
 } // namespace quillane::testing
