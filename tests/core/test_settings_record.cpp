@@ -1,4 +1,5 @@
 #include "core/defaults_table.h"
+#include "core/monitor_layout.h"
 #include "core/settings_record.h"
 
 #include <gtest/gtest.h>
@@ -601,6 +602,36 @@ TEST_F(SettingsFile, AnotherUsersFileIsReplacedOnlyWhenWritableAndKeepsItsOwner)
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"locked", "shared"}));
 }
+
+// --- Which monitor ---
+
+struct MonitorCase {
+    const char* name;
+    int x;
+    int y;
+    std::size_t expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const MonitorCase& c) { return out << c.name; }
+
+const MonitorCase kMonitorCases[] = {
+    {"OnThePrimary", 1900, 100, 0},
+    {"OnTheSecond", 1925, 100, 1},
+    {"FirstColumnOfTheSecond", 1920, 0, 1},
+    {"BelowTheShorterSecondNearestIsIt", 2000, 1050, 1},
+    {"LeftOfEverythingNearestIsThePrimary", -500, 300, 0},
+    {"FarRightNearestIsTheSecond", 30000, 30000, 1},
+};
+
+class WhichMonitor : public ::testing::TestWithParam<MonitorCase> {};
+
+TEST_P(WhichMonitor, HoldsTheCornerElseNearest)
+{
+    EXPECT_EQ(MonitorIndexAt(GetParam().x, GetParam().y, kTwoMonitors), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhichMonitor, ::testing::ValuesIn(kMonitorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quillane
