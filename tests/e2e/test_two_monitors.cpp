@@ -1,0 +1,123 @@
+// The real program on an X server of its own with two monitors: one 3200 x 1080 screen split into
+// 1920 x 1080 at (0, 0) and 1280 x 1024 at (1920, 0), which Qt sees as two screens.
+
+#include "harness.h"
+
+#include <QProcess>
+
+#include <memory>
+
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb kFace{250, 240, 230};
+constexpr int kMidRow = 21;
+
+class TwoMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Its own server, so that the other tests keep their single monitor.
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("3200x1080x24"), QStringLiteral("-noreset"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(server_.waitForStarted(5000)) << "Xvfb did not start";
+        QByteArray number;
+        ASSERT_TRUE(waitUntil([&] {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput();
+            return number.contains('\n');
+        })) << "Xvfb named no display";
+        savedDisplay_ = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ":" + number.trimmed());
+        ASSERT_TRUE(waitUntil([] { return displayProblem().isEmpty(); })) << displayProblem().toStdString();
+
+        ASSERT_TRUE(runTool(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080")}).ok());
+        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(waitUntil([] {
+            return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .out.contains("window id");
+        })) << "openbox did not start";
+        for (const QStringList& monitor :
+             {QStringList{QStringLiteral("LEFT"), QStringLiteral("1920/508x1080/286+0+0"), QStringLiteral("screen")},
+              QStringList{QStringLiteral("RIGHT"), QStringLiteral("1280/338x1024/270+1920+0"), QStringLiteral("none")}}) {
+            const ToolResult r = runTool(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
+            ASSERT_TRUE(r.ok()) << r.err.toStdString();
+        }
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && ruler_->running()) {
+            const QImage screen = grabScreen();
+            if (!screen.isNull())
+                screen.save(artifactFolder() + QStringLiteral("/TwoMonitors.") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                            QStringLiteral(".png"));
+        }
+        ruler_.reset();
+        windowManager_.kill();
+        windowManager_.waitForFinished(3000);
+        server_.kill();
+        server_.waitForFinished(3000);
+        qputenv("DISPLAY", savedDisplay_);
+    }
+
+    bool key(const QString& keys)
+    {
+        return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).ok();
+    }
+
+    QProcess server_;
+    QProcess windowManager_;
+    QByteArray savedDisplay_;
+    std::unique_ptr<RulerProcess> ruler_ = std::make_unique<RulerProcess>();
+};
+
+// Dragged onto the right monitor with real input, the ruler centres, docks and measures there,
+// and comes back to the left one when the right monitor goes.
+TEST_F(TwoMonitorTest, RulerWorksOnTheMonitorItIsOn)
+{
+    ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
+    ASSERT_EQ(ruler_->waitForGeometry(QRect(100, 100, 622, 42)), QRect(100, 100, 622, 42));
+    ASSERT_TRUE(ruler_->activate());
+    ASSERT_TRUE(ruler_->drag(QPoint(300, kMidRow), QPoint(2000, 400)));
+    ASSERT_EQ(ruler_->waitForGeometry(QRect(2100, 500, 622, 42)), QRect(2100, 500, 622, 42));
+
+    ASSERT_TRUE(ruler_->movePointerOnScreen(QPoint(3190, 1070)));
+    ASSERT_TRUE(key(QStringLiteral("Home")));
+    const QRect centred(2240, (1024 - 42) / 2, 640, 42);
+    EXPECT_EQ(ruler_->waitForGeometry(centred), centred);
+
+    // Ten percent of the right monitor's 1280 pixels: only ten-percent ticks reach row 11.
+    ASSERT_TRUE(key(QStringLiteral("F3")));
+    ASSERT_TRUE(key(QStringLiteral("F3")));
+    ASSERT_TRUE(key(QStringLiteral("F3")));
+    const QImage percent = ruler_->waitForWindowImage([](const QImage& image) {
+        return pixelAt(image, 128, 11) == kBlack;
+    });
+    EXPECT_EQ(pixelAt(percent, 128, 11), kBlack) << "no ten-percent tick 128 pixels from the start";
+    EXPECT_EQ(pixelAt(percent, 192, 11), kFace) << "a tick where the left monitor's ten percent would be";
+
+    ASSERT_TRUE(key(QStringLiteral("ctrl+Right")));
+    const QRect right(3158, 0, 42, 1024);
+    EXPECT_EQ(ruler_->waitForGeometry(right), right);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+Down")));
+    const QRect bottom(1920, 1024 - 42, 1280, 42);
+    EXPECT_EQ(ruler_->waitForGeometry(bottom), bottom);
+
+    const ToolResult removed = runTool(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")});
+    ASSERT_TRUE(removed.ok()) << removed.err.toStdString();
+    // The window manager or the program itself brings it onto the left monitor, where it shows.
+    const QRect left(0, 0, 1920, 1080);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto g = ruler_->geometry();
+        const QRect shown = g ? g->intersected(left) : QRect();
+        return shown.width() >= 8 && shown.height() >= 8;
+    })) << "the ruler stayed off the remaining monitor";
+    EXPECT_TRUE(ruler_->running());
+}
+
+} // namespace
