@@ -1,30 +1,17 @@
 #include "icons.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace quillane {
 
 namespace {
-
-// A short ruler lying across the square: a cream bar with a dark frame and ticks.
-QPixmap rulerPicture(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    const int barHeight = qMax(6, size * 3 / 8);
-    const QRect bar(0, (size - barHeight) / 2, size, barHeight);
-    p.fillRect(bar, QColor(250, 240, 230));
-    p.setPen(QPen(Qt::black, qMax(1, size / 32)));
-    p.drawRect(bar.adjusted(0, 0, -1, -1));
-    const int step = qMax(2, size / 8);
-    for (int x = step; x < size; x += step) {
-        const int length = (x / step) % 2 == 0 ? barHeight / 2 : barHeight / 4;
-        p.drawLine(x, bar.top(), x, bar.top() + length);
-    }
-    return pixmap;
-}
 
 QPixmap smallPicture(const std::function<void(QPainter&)>& draw)
 {
@@ -40,8 +27,17 @@ QPixmap smallPicture(const std::function<void(QPainter&)>& draw)
 
 QIcon AppIcon()
 {
+    // The build renders data/'s drawing into one resource per size, named by its size; the
+    // files are only read when a size is first asked for, which keeps start-up cheap.
+    std::vector<int> sizes;
+    for (const QString& name : QDir(QStringLiteral(":/app-icon"), QStringLiteral("*.png")).entryList()) {
+        bool ok = false;
+        const int size = QFileInfo(name).completeBaseName().toInt(&ok);
+        if (ok && size > 0) sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end());
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(rulerPicture(size));
+    for (const int size : sizes) icon.addFile(QStringLiteral(":/app-icon/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

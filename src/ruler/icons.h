@@ -4,7 +4,7 @@
 
 namespace quillane {
 
-// The program's own pictures, drawn at run time so that every size is sharp.
+// The program's own pictures: its icon from the drawing in data/, the menu images drawn here.
 QIcon AppIcon();
 QIcon OptionsIcon();
 QIcon HelpIcon();
