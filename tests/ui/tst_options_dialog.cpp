@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("TrackBar1") << u"GroupBox5"_s << QRect(94, 49, 302, 40) << u"Set transparency"_s << none;
         QTest::newRow("SpeedButton4") << u"GroupBox5"_s << QRect(402, 30, 78, 78) << u"Opaque"_s << none;
         QTest::newRow("GroupBox9") << u"TabSheet3"_s << QRect(16, 60, 500, 58) << none << none;
+        // Wide enough for "Centimetre" in the fonts found here; each ends short of the next.
+        QTest::newRow("RadioButton1") << u"GroupBox9"_s << QRect(14, 25, 97, 17) << none << u"Centimetre"_s;
+        QTest::newRow("RadioButton7") << u"GroupBox9"_s << QRect(410, 25, 97, 17) << none << u"Pica"_s;
         QTest::newRow("GroupBox4") << u"TabSheet3"_s << QRect(16, 124, 500, 180) << none << none;
         QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 321, 137) << u"Help on Calibration"_s << none;
         QTest::newRow("HUpDown") << u"GroupBox4"_s << QRect(352, 24, 78, 42) << u"Change horizontal calibration"_s << none;
