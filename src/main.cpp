@@ -1,10 +1,20 @@
-#include "core/site.h"
+#include "options/options_dialog.h"
+#include "platform/help_launcher.h"
 #include "ruler/ruler_window.h"
+#include "version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
 
+#include <xcb/xcb.h>
+
+#include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -13,19 +23,133 @@ void ShowException(const QString& message)
     QMessageBox::critical(nullptr, QStringLiteral("Quillane"), message);
 }
 
+// --help and --version answer without a display; anything else on the command line is a
+// mistake. Returns the exit code when the program should not start.
+std::optional<int> HandleCommandLine(int argc, char* argv[])
+{
+    if (argc < 2) return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillane"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(quillane::kVersionText));
+
+    QCommandLineParser parser;
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("A floating on-screen ruler. Right-click it for its menu; Esc closes it.\n"
+                       "The keys are listed in quillane(1)."));
+    // Our own help option: Qt's adds --help-all, which lists Qt's options that we refuse.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+
+    QString error;
+    if (!parser.parse(QCoreApplication::arguments()))
+        error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "quillane: %s\n\n%s", qPrintable(error), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("quillane %s\n", quillane::kVersionText);
+        return 0;
+    }
+    return std::nullopt; // only "--"
+}
+
+// One window pixel must be one screen pixel, or the ruler would measure wrongly.
+void SwitchOffScaling()
+{
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+// The display's name as it may be printed: no control bytes from the environment reach the
+// terminal, and a huge value is cut short.
+std::string PrintableDisplayName()
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY")) return "(DISPLAY is not set)";
+    const QByteArray raw = qgetenv("DISPLAY");
+    if (raw.isEmpty()) return "(DISPLAY is empty)";
+    std::string name;
+    for (const char c : raw.left(200)) name += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return raw.size() > 200 ? name + "..." : name;
+}
+
+[[noreturn]] void ExitForDisplay()
+{
+    std::fprintf(stderr, "quillane: cannot open the X display %s; start it from a desktop session or set DISPLAY\n",
+                 PrintableDisplayName().c_str());
+    std::fflush(stderr);
+    _exit(1);
+}
+
+bool XDisplayAnswers()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return ok;
+}
+
+QtMessageHandler previousHandler = nullptr;
+bool onX = false;
+
+// Qt aborts when its platform plugin cannot start; a missing display is the user's situation to
+// be told about, not a crash.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        if (onX) ExitForDisplay();
+        std::fprintf(stderr, "quillane: cannot start: %s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
+        std::fflush(stderr);
+        _exit(1);
+    }
+    if (previousHandler) previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // One window pixel must be one screen pixel, or the ruler would measure wrongly.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
+    if (const auto code = HandleCommandLine(argc, argv)) return *code;
+    SwitchOffScaling();
+
+    // The ruler places its own window and follows the pointer outside it, which a Wayland client
+    // may not do: in a Wayland session it runs through XWayland unless the user chose a platform.
+    static char program[] = "quillane";
+    static char platformOption[] = "-platform";
+    static char xcb[] = "xcb";
+    static char* qtArguments[] = {argc > 0 ? argv[0] : program, platformOption, xcb, nullptr};
+    int qtArgumentCount = 3;
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty()) qtArgumentCount = 1;
+    onX = chosen.isEmpty() || chosen.split(':').constFirst() == "xcb";
+    if (onX && !XDisplayAnswers()) ExitForDisplay();
+
+    previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    QApplication app(qtArgumentCount, qtArguments);
+    qInstallMessageHandler(previousHandler);
+
     QApplication::setApplicationName(QStringLiteral("quillane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillane"));
-    app.setProperty("helpFile", QString::fromUtf8(quillane::HelpSiteUrl) + QStringLiteral("welcome"));
+    QApplication::setApplicationVersion(QString::fromLatin1(quillane::kVersionText));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLANE_APP_ID));
+    app.setProperty("helpFile",
+                    quillane::HelpSiteUrl(*quillane::PlatformServices::Real().files) + QStringLiteral("welcome"));
 
     try {
         quillane::TForm1 Form1;
+        // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
+        quillane::TPagesDlg PagesDlg(Form1);
         QObject::connect(&Form1, &quillane::TForm1::closeRequested, &app, [] { QCoreApplication::exit(0); });
         QApplication::exec();
     } catch (const std::exception& e) {
