@@ -197,7 +197,9 @@ void TPagesDlg::EnsureForm()
     bindControls();
     decorate();
     connectHandlers();
+    setUpLanguagePage();
     TranslateComponent(this);
+    selectLanguage();
     UpdateCalibrationControls();
 }
 

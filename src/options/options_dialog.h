@@ -11,6 +11,7 @@ class QColorDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -58,6 +59,8 @@ public:
     void VUpDownChangingEx(TUpDownDirection direction);
     void SpeedButton2Click();
     void HelpBtnClick();
+    void ListBox1Click();
+    void FormPaint();
 
     // Operations.
     // Builds the controls, in the dialog's language, if they are not there yet. Until then every
@@ -105,6 +108,12 @@ public:
     UpDown* VUpDown = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
+    QGroupBox* GroupBox8 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    // A language was chosen; the next paint of the dialog retranslates both windows.
+    bool RetranslatePending = false;
     // The colour chooser, made when a colour button is first used.
     QColorDialog* ColorDialog1 = nullptr;
 
@@ -114,6 +123,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void bindControls();
@@ -121,6 +131,10 @@ private:
     void connectHandlers();
     // Lets the user pick a colour for one of the ruler's colour fields; a cancelled choice keeps it.
     void pickColour(TColor& field);
+    // The language page's controls: bound, drawn and connected.
+    void setUpLanguagePage();
+    // Selects LanguageCode's entry in both language lists, or none when it is not one of them.
+    void selectLanguage();
 
     std::unique_ptr<Ui_TPagesDlg> ui_;
 };
