@@ -1,0 +1,96 @@
+#include "version_number.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillane {
+
+namespace {
+
+// 18 decimal digits always fit in 64 bits.
+constexpr std::size_t kDigitsMax = 18;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool ReplaceableMode(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::optional<DottedVersion> ParseDottedVersion(std::string_view text)
+{
+    DottedVersion version;
+    std::size_t index = 0;
+    std::size_t at = 0;
+    while (true) {
+        if (index >= version.numbers.size()) return std::nullopt;
+        std::size_t digits = 0;
+        std::uint64_t value = 0;
+        while (at < text.size() && IsDigit(text[at])) {
+            if (++digits > kDigitsMax) return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
+            ++at;
+        }
+        if (digits == 0) return std::nullopt;
+        version.numbers[index++] = value;
+        if (at == text.size()) return version;
+        if (text[at] != '.') return std::nullopt;
+        ++at;
+    }
+}
+
+std::optional<std::string> VersionLine(std::string_view head)
+{
+    const std::size_t end = head.find_first_of("\r\n");
+    const std::string_view line = head.substr(0, end);
+    if (line.size() > kVersionLineMax || !ParseDottedVersion(line)) return std::nullopt;
+    return std::string(line);
+}
+
+bool IsReplaceableVersionFile(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && ReplaceableMode(info);
+}
+
+std::optional<std::string> ReadVersionFileHead(const std::filesystem::path& path)
+{
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !ReplaceableMode(info)) return std::nullopt;
+    std::string head(kVersionFileHeadMax, '\0');
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+        const ssize_t got = ::read(file.get(), head.data() + filled, head.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    head.resize(filled);
+    return head;
+}
+
+} // namespace quillane
