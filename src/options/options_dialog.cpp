@@ -10,6 +10,7 @@
 #include "ruler/ruler_window.h"
 #include "version.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QToolTip>
 
 #include <exception>
@@ -186,6 +188,14 @@ void TPagesDlg::FormCreate()
     UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
     // Translating the controls and setting the calibration controls wait for the controls.
     ThisVersion();
+    // The pages are built now only for a check that starts with the program: its lines wait in
+    // Memo1, and a start without the check stays as quick as before.
+    if (Form1.CheckUpdatesOnStartup) {
+        EnsureForm();
+        Timer1->stop();
+        CheckBox1->setChecked(Form1.CheckUpdatesOnStartup);
+        if (CheckBox1->isChecked()) SpeedButton3Click();
+    }
 }
 
 void TPagesDlg::EnsureForm()
@@ -198,6 +208,7 @@ void TPagesDlg::EnsureForm()
     decorate();
     connectHandlers();
     setUpLanguagePage();
+    setUpUpdatePage();
     TranslateComponent(this);
     selectLanguage();
     UpdateCalibrationControls();
@@ -237,6 +248,7 @@ void TPagesDlg::FormShow()
     Label2->move(Label1->x() + Label1->width() + 10, Label2->y());
     Label2->setText(VersionText);
     Label2->adjustSize();
+    CheckBox1->setChecked(Form1.CheckUpdatesOnStartup);
 }
 
 void TPagesDlg::ThisVersion()

@@ -2,12 +2,14 @@
 
 #include "core/colour.h"
 #include "options/up_down.h"
+#include "options/update_check.h"
 
 #include <QDialog>
 
 #include <memory>
 
 class QColorDialog;
+class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -17,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 class Ui_TPagesDlg;
@@ -24,6 +27,7 @@ class Ui_TPagesDlg;
 namespace quillane {
 
 class TForm1;
+class VersionDownload;
 
 // The options dialog. It keeps no copy of the settings: every control acts on the ruler at once,
 // and OK, Cancel, Esc and the close box only close it. Made once, hidden, right after the ruler;
@@ -61,6 +65,9 @@ public:
     void HelpBtnClick();
     void ListBox1Click();
     void FormPaint();
+    void SpeedButton3Click();
+    void Timer1Timer();
+    void CheckBox1Click();
 
     // Operations.
     // Builds the controls, in the dialog's language, if they are not there yet. Until then every
@@ -112,6 +119,16 @@ public:
     QListWidget* ListBox1 = nullptr;
     QListWidget* ListBox2 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    // One tick, 2000 ms after a check starts; made with the update page.
+    QTimer* Timer1 = nullptr;
+    // The update server (scheme, host, optional port, no final "/") the build was configured with.
+    QString UpdateServerUrl = ConfiguredUpdateServerUrl();
+    // The download of the check whose tick has not come yet, or null.
+    VersionDownload* DownloadProcess = nullptr;
     // A language was chosen; the next paint of the dialog retranslates both windows.
     bool RetranslatePending = false;
     // The colour chooser, made when a colour button is first used.
@@ -135,6 +152,10 @@ private:
     void setUpLanguagePage();
     // Selects LanguageCode's entry in both language lists, or none when it is not one of them.
     void selectLanguage();
+    // The update page's controls and its timer: bound, drawn and connected.
+    void setUpUpdatePage();
+    // Adds one line to Memo1.
+    void addMemoLine(const QString& line);
 
     std::unique_ptr<Ui_TPagesDlg> ui_;
 };

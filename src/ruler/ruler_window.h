@@ -94,6 +94,8 @@ public:
     QString SettingsPath() const;
     // The help site's base address, ending in "/".
     QString HelpSiteUrl() const;
+    // The platform services this window was made with; the options dialog uses the same.
+    const PlatformServices& Services() const { return services_; }
     // The face as last painted, without the child shapes.
     const QImage& FaceImage() const { return face_; }
 

@@ -1,0 +1,113 @@
+#include "version_download.h"
+
+#include "core/version_number.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quillane {
+
+namespace {
+
+// The update check reads the result two seconds after the start: the tool must be done by then.
+const QString kMaxSeconds = QStringLiteral("1.5");
+const QString kMaxRedirects = QStringLiteral("3");
+
+} // namespace
+
+QString FindDownloadTool(const FileLocations& files)
+{
+    const QFileInfo beside(files.programFolder() + QStringLiteral("curl"));
+    if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(QStringLiteral("curl"));
+}
+
+QStringList DownloadArguments(const QString& address)
+{
+    // --disable must come first: it keeps a user's .curlrc from changing any of the rest.
+    return {QStringLiteral("--disable"),
+            QStringLiteral("--fail"),
+            QStringLiteral("--silent"),
+            QStringLiteral("--max-time"), kMaxSeconds,
+            QStringLiteral("--location"),
+            QStringLiteral("--max-redirs"), kMaxRedirects,
+            QStringLiteral("--proto"), QStringLiteral("=http,https"),
+            QStringLiteral("--proto-redir"), QStringLiteral("=http,https"),
+            QStringLiteral("--output"), QStringLiteral("-"),
+            QStringLiteral("--url"), address};
+}
+
+VersionDownload::VersionDownload(QObject* parent) : QObject(parent)
+{
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &VersionDownload::readOutput);
+    connect(&process_, &QProcess::finished, this, &VersionDownload::finished);
+}
+
+VersionDownload::~VersionDownload()
+{
+    // The program is closing: a download nobody will read is ended, and leaves nothing.
+    if (running()) {
+        dropped_ = true;
+        process_.kill();
+        process_.waitForFinished(1000);
+    }
+}
+
+bool VersionDownload::start(const QString& tool, const QStringList& arguments, const QString& workingDirectory,
+                            const QString& target)
+{
+    if (tool.isEmpty()) return false;
+    target_ = target;
+    process_.setWorkingDirectory(workingDirectory);
+    process_.start(tool, arguments, QIODevice::ReadOnly);
+    // Only the start itself is waited for (a fork and an exec), never the download.
+    return process_.waitForStarted(1000);
+}
+
+void VersionDownload::end()
+{
+    dropped_ = true;
+    if (running()) process_.kill();
+    release();
+}
+
+void VersionDownload::collect()
+{
+    if (running()) process_.waitForFinished(0);
+}
+
+void VersionDownload::release()
+{
+    released_ = true;
+    if (!running()) deleteLater();
+}
+
+void VersionDownload::readOutput()
+{
+    // Only the head is ever read; the rest of a document of any size is thrown away as it comes.
+    const QByteArray data = process_.readAllStandardOutput();
+    const qsizetype room = static_cast<qsizetype>(kVersionFileHeadMax) - head_.size();
+    if (room > 0) head_.append(data.left(room));
+}
+
+void VersionDownload::finished(int exitCode, QProcess::ExitStatus status)
+{
+    readOutput();
+    const QFileInfo existing(target_);
+    // A link or anything but a plain file in the target's place is not written through.
+    const bool writable = (!existing.exists() && !existing.isSymLink())
+                          || IsReplaceableVersionFile(QFile::encodeName(target_).toStdString());
+    if (!dropped_ && status == QProcess::NormalExit && exitCode == 0 && writable) {
+        QSaveFile file(target_);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(head_);
+            file.commit();
+        }
+    }
+    if (released_) deleteLater();
+}
+
+} // namespace quillane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/platform_services.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace quillane {
+
+// The download tool: curl beside the program, else on PATH; empty when there is none.
+QString FindDownloadTool(const FileLocations& files);
+
+// What curl is told for one address: no user configuration, fail on HTTP errors (so an error
+// page never counts as the document), give up well before the update check reads its result,
+// follow at most a few redirects and only to http or https, and write the document to its
+// standard output, which the program reads.
+QStringList DownloadArguments(const QString& address);
+
+// One run of the download tool as a hidden child (argument list, no shell, no terminal). The
+// document becomes the target file only when the tool ends by itself with success, so a
+// partial or failed download never leaves a file; only its first bytes are kept. The run
+// deletes itself once the tool has ended and it is released.
+class VersionDownload final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit VersionDownload(QObject* parent = nullptr);
+    ~VersionDownload() override;
+
+    // Starts the tool in the working directory; false when it could not be started.
+    bool start(const QString& tool, const QStringList& arguments, const QString& workingDirectory,
+               const QString& target);
+    // Ends a running tool at once; what it fetched is dropped.
+    void end();
+    // Takes in a tool that has just ended, without waiting for one that has not.
+    void collect();
+    // Nobody waits for this run any more: it finishes by itself, then deletes itself.
+    void release();
+
+    qint64 processId() const { return process_.processId(); }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+
+private:
+    void readOutput();
+    void finished(int exitCode, QProcess::ExitStatus status);
+
+    QProcess process_;
+    QByteArray head_;
+    QString target_;
+    bool dropped_ = false;
+    bool released_ = false;
+};
+
+} // namespace quillane
