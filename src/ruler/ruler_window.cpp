@@ -82,7 +82,9 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillane"));
-    setWindowIcon(AppIcon());
+    // Decoding the icon and handing every size to the window manager would hold up the first
+    // paint; the taskbar can wait for the event loop's first turn.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon()); });
     // The face image covers every pixel, so Qt need not clear behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -441,6 +443,8 @@ void TForm1::FormPaint()
 
 void TForm1::Repaint()
 {
+    // A hidden ruler (while settings are applied) is painted once, when it shows again.
+    if (!isVisible()) return;
     renderFace();
     repaint();
 }

@@ -53,6 +53,13 @@ private slots:
         QCOMPARE(face.pixel(192, 14), kFace);
     }
 
+    // The icon comes on the event loop's first turn, after the first paint, with every size.
+    void windowIconArrivesAfterTheFirstPaint()
+    {
+        QTRY_VERIFY(!form_->windowIcon().isNull());
+        QCOMPARE(form_->windowIcon().availableSizes().size(), 7);
+    }
+
     void menuHasItsItemsAndPicturesInOrder()
     {
         const QList<QAction*> items = form_->PopupMenu1->actions();
