@@ -293,6 +293,27 @@ private slots:
         QCOMPARE(dlg_->Label3->text(), opacityText(255, u"Dekkend"_s));
     }
 
+    // The lines of an earlier update check give way to the help on updating, in the new language.
+    void aSwitchBringsBackTheHelpOnUpdating()
+    {
+        start("en_GB");
+        openOnLanguagePage();
+        fakes_->network.alive = false;
+        dlg_->SpeedButton3Click();
+        QVERIFY(dlg_->Memo1->toPlainText().contains(u"Error connecting to the internet"_s));
+
+        clickLanguage(kFrench);
+        const QStringList lines = dlg_->Memo1->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.first(), u"« Vérifier maintenant » demande au site de Quillane si une version plus récente a été publiée."_s);
+        // Four paragraphs with empty lines between, none of them a placeholder or a progress line.
+        for (int i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines[i].isEmpty(), i % 2 == 1);
+            QVERIFY2(!lines[i].startsWith(u"Memo1Line"_s), qPrintable(lines[i]));
+            QVERIFY2(!lines[i].contains(u"connecting"_s, Qt::CaseInsensitive), qPrintable(lines[i]));
+        }
+    }
+
     // The choice takes effect in the dialog's paint: a hidden dialog switches when it is next shown.
     void theSwitchWaitsForTheDialogsPaint()
     {
