@@ -82,9 +82,6 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillane"));
-    // Decoding the icon and handing every size to the window manager would hold up the first
-    // paint; the taskbar can wait for the event loop's first turn.
-    QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon()); });
     // The face image covers every pixel, so Qt need not clear behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -419,6 +416,7 @@ void TForm1::ToggleStayOnTop()
 
 void TForm1::renderFace()
 {
+    faceStale_ = false;
     const QSize size(std::max(1, Width()), std::max(1, Height()));
     if (face_.size() != size) face_ = QImage(size, QImage::Format_RGB32);
     {
@@ -444,7 +442,10 @@ void TForm1::FormPaint()
 void TForm1::Repaint()
 {
     // A hidden ruler (while settings are applied) is painted once, when it shows again.
-    if (!isVisible()) return;
+    if (!isVisible()) {
+        faceStale_ = true;
+        return;
+    }
     renderFace();
     repaint();
 }
@@ -502,6 +503,12 @@ void TForm1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect(), face_, event->rect());
+    if (!iconRequested_) {
+        iconRequested_ = true;
+        // Decoding the icon and handing every size to the window manager would hold up the
+        // first paint; the taskbar can wait until the ruler shows.
+        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon()); });
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent*)
@@ -686,7 +693,9 @@ void TForm1::LoadSettings()
     }
     setVisible(true);
     measureMonitor();
-    Repaint();
+    // Showing may already have drawn the face at its new size.
+    if (faceStale_) renderFace();
+    repaint();
 }
 
 void TForm1::SaveSettings()

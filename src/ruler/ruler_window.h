@@ -182,6 +182,8 @@ private:
     TColor transparentColorValue_ = 8454143;
     int wheelDelta_ = 0;
     bool closing_ = false;
+    bool faceStale_ = true;
+    bool iconRequested_ = false;
 
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;
