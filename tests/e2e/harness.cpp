@@ -83,6 +83,30 @@ ToolResult runTool(const QString& program, const QStringList& arguments, std::ch
     return result;
 }
 
+bool clickOnScreen(QPoint onScreen, int button)
+{
+    const QString xdotool = QStringLiteral("xdotool");
+    return runTool(xdotool, {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())}).ok()
+        && runTool(xdotool, {QStringLiteral("click"), QString::number(button)}).ok();
+}
+
+std::optional<QRect> windowArea(const QString& window)
+{
+    const ToolResult info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    if (!info.ok()) return std::nullopt;
+    int x = 0, y = 0, w = 0, h = 0, seen = 0;
+    for (const QString& row : QString::fromLocal8Bit(info.out).split(QLatin1Char('\n'))) {
+        const QString line = row.trimmed();
+        const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Absolute upper-left X"))) x = value, ++seen;
+        else if (line.startsWith(QStringLiteral("Absolute upper-left Y"))) y = value, ++seen;
+        else if (line.startsWith(QStringLiteral("Width"))) w = value, ++seen;
+        else if (line.startsWith(QStringLiteral("Height"))) h = value, ++seen;
+    }
+    if (seen != 4) return std::nullopt;
+    return QRect(x, y, w, h);
+}
+
 QString displayProblem()
 {
     if (qEnvironmentVariable("DISPLAY").isEmpty())
@@ -216,6 +240,25 @@ bool RulerProcess::start(std::chrono::milliseconds timeout)
 }
 
 bool RulerProcess::running() const { return process_.state() == QProcess::Running; }
+
+QStringList RulerProcess::visibleWindows(const QString& titlePattern) const
+{
+    const ToolResult found = runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--pid"), QString::number(processId()), QStringLiteral("--name"),
+                                      titlePattern});
+    QStringList ids;
+    for (const QString& id : QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ids.append(id.trimmed());
+    return ids;
+}
+
+std::optional<QString> RulerProcess::windowNamed(const QString& titlePattern) const
+{
+    const QStringList ids = visibleWindows(titlePattern);
+    if (ids.isEmpty()) return std::nullopt;
+    return ids.last();
+}
 
 QString RulerProcess::output() const
 {

@@ -38,6 +38,12 @@ struct ToolResult {
 ToolResult runTool(const QString& program, const QStringList& arguments,
                    std::chrono::milliseconds timeout = 10s);
 
+// Moves the pointer to a point of the screen and clicks the button there.
+bool clickOnScreen(QPoint onScreen, int button = 1);
+
+// A window's area on the screen, inside the window manager's frame, as xwininfo reports it.
+std::optional<QRect> windowArea(const QString& window);
+
 // Empty when an X display answers, else why not.
 QString displayProblem();
 
@@ -93,6 +99,10 @@ public:
     // The visible top-level window titled "Quillane" of this process. Toggling stay-on-top
     // re-creates it, so findWindow() may be called again at any time.
     QString window() const { return window_; }
+    // The visible windows of this process whose titles match the pattern, oldest first.
+    QStringList visibleWindows(const QString& titlePattern = QStringLiteral(".*")) const;
+    // The newest of them, if there is one.
+    std::optional<QString> windowNamed(const QString& titlePattern) const;
     bool findWindow(std::chrono::milliseconds timeout = 10s);
 
     std::optional<QRect> geometry() const;

@@ -53,61 +53,18 @@ protected:
         ASSERT_TRUE(faceShown(ruler_.waitForWindowImage(faceShown)));
     }
 
-    bool click(QPoint onScreen, int button = 1)
-    {
-        return runTool(kXdotool, {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())})
-                   .ok()
-            && runTool(kXdotool, {QStringLiteral("click"), QString::number(button)}).ok();
-    }
-
-    QStringList visibleWindows() const
-    {
-        const ToolResult found = runTool(kXdotool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--pid"), QString::number(ruler_.processId()),
-                                                    QStringLiteral("--name"), QStringLiteral(".*")});
-        return QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    // The visible window of this program whose title matches, if there is one.
-    std::optional<QString> windowNamed(const QString& pattern) const
-    {
-        const ToolResult found = runTool(kXdotool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--pid"), QString::number(ruler_.processId()),
-                                                    QStringLiteral("--name"), pattern});
-        const QStringList ids = QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (ids.isEmpty()) return std::nullopt;
-        return ids.last().trimmed();
-    }
-
-    static std::optional<QRect> areaOf(const QString& window)
-    {
-        const ToolResult info = runTool(QStringLiteral("/usr/bin/xwininfo"), {QStringLiteral("-id"), window});
-        if (!info.ok()) return std::nullopt;
-        int x = 0, y = 0, w = 0, h = 0, seen = 0;
-        for (const QString& row : QString::fromLocal8Bit(info.out).split(QLatin1Char('\n'))) {
-            const QString line = row.trimmed();
-            const QString value = line.section(QLatin1Char(':'), 1).trimmed();
-            if (line.startsWith(QStringLiteral("Absolute upper-left X"))) x = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Absolute upper-left Y"))) y = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Width"))) w = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Height"))) h = value.toInt(), ++seen;
-        }
-        if (seen != 4) return std::nullopt;
-        return QRect(x, y, w, h);
-    }
-
     // Opens the ruler's right-click menu, grabs it once it has settled, and closes it again.
     QImage menuImage()
     {
         const auto ruler = ruler_.geometry();
         if (!ruler) return {};
-        const QStringList before = visibleWindows();
-        if (!click(ruler->topLeft() + kMenuPlace, 3)) return {};
+        const QStringList before = ruler_.visibleWindows();
+        if (!clickOnScreen(ruler->topLeft() + kMenuPlace, 3)) return {};
         std::optional<QRect> menu;
         waitUntil(
             [&] {
-                for (const QString& id : visibleWindows())
-                    if (!before.contains(id) && (menu = areaOf(id.trimmed()))) return true;
+                for (const QString& id : ruler_.visibleWindows())
+                    if (!before.contains(id) && (menu = windowArea(id.trimmed()))) return true;
                 return false;
             },
             5s);
@@ -124,7 +81,7 @@ protected:
             },
             5s);
         runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("Escape")});
-        waitUntil([&] { return visibleWindows().size() == before.size(); }, 3s);
+        waitUntil([&] { return ruler_.visibleWindows().size() == before.size(); }, 3s);
         return shot;
     }
 
@@ -134,19 +91,19 @@ protected:
         const auto ruler = ruler_.geometry();
         ASSERT_TRUE(ruler);
         const QPoint at = ruler->topLeft() + kMenuPlace;
-        ASSERT_TRUE(click(at, 3));
+        ASSERT_TRUE(clickOnScreen(at, 3));
         QThread::msleep(400);
-        ASSERT_TRUE(click(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return windowNamed(title).has_value(); }, 5s))
+        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
+        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(title).has_value(); }, 5s))
             << "no dialog titled " << title.toStdString() << " came up";
-        dialog_ = *windowNamed(title);
+        dialog_ = *ruler_.windowNamed(title);
         ASSERT_TRUE(waitUntil([&] { return pageOrigin().has_value(); }, 5s)) << "no header strip in the dialog";
     }
 
     // Where the current page's (0, 0) is on the screen: the top-left of its grey header strip.
     std::optional<QPoint> pageOrigin() const
     {
-        const auto area = areaOf(dialog_);
+        const auto area = windowArea(dialog_);
         if (!area) return std::nullopt;
         const QImage image = grabScreen().copy(*area);
         for (int y = 0; y < 120; ++y) {
@@ -211,8 +168,8 @@ TEST_F(LanguagePage, FrenchChosenWithTheMouseSwitchesBothWindowsAndComesBackAtTh
     ASSERT_GT(britishTop, origin->y() + kLanguageList.y() + kBritishRow * rowHeight - 4) << "not the third row";
 
     const int frenchMiddle = britishTop + (kFrenchRow - kBritishRow) * rowHeight + rowHeight / 2;
-    ASSERT_TRUE(click(QPoint(origin->x() + kLanguageList.x() + 60, frenchMiddle)));
-    EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("^Options$")) == dialog_; }, 5s))
+    ASSERT_TRUE(clickOnScreen(QPoint(origin->x() + kLanguageList.x() + 60, frenchMiddle)));
+    EXPECT_TRUE(waitUntil([&] { return ruler_.windowNamed(QStringLiteral("^Options$")) == dialog_; }, 5s))
         << "the dialog's title did not turn French";
     std::optional<std::pair<int, int>> french;
     EXPECT_TRUE(waitUntil([&] { return (french = highlightedRow()) && french->first > britishTop + rowHeight; }, 5s))
@@ -220,7 +177,7 @@ TEST_F(LanguagePage, FrenchChosenWithTheMouseSwitchesBothWindowsAndComesBackAtTh
 
     runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog_}, 3s);
     ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
-    ASSERT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("^Options$")).has_value(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !ruler_.windowNamed(QStringLiteral("^Options$")).has_value(); }, 5s));
 
     // The menu's first item reads the same in both languages; the others do not.
     const QImage frenchMenu = menuImage();

@@ -20,6 +20,7 @@ const QRect kDefaultGeometry(100, 100, 622, 42);
 constexpr int kMidRow = 21;
 constexpr QPoint kParkedPointer{1910, 1070};
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
+const QString kDialogTitle = QStringLiteral("^Options Dialogue");
 
 // Places on the pages, in the pages' own coordinates, as the form lays them out: the centre of
 // a control is its group's place plus its own place plus half its size.
@@ -57,57 +58,24 @@ protected:
 
     bool movePointerOnScreen(QPoint at) { return ruler_.movePointerOnScreen(at); }
 
-    bool click(QPoint onScreen, int button = 1)
-    {
-        return runTool(kXdotool, {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())})
-                   .ok()
-            && runTool(kXdotool, {QStringLiteral("click"), QString::number(button)}).ok();
-    }
-
-    // The visible dialog window of this program, if there is one.
-    std::optional<QString> dialogWindow() const
-    {
-        const ToolResult found = runTool(kXdotool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--pid"), QString::number(ruler_.processId()),
-                                                    QStringLiteral("--name"), QStringLiteral("^Options Dialogue")});
-        const QStringList ids = QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (ids.isEmpty()) return std::nullopt;
-        return ids.last().trimmed();
-    }
-
     // Right-click on the ruler's bottom row (its tooltip opens below it), then the menu's first item.
     void openOptions()
     {
         const auto ruler = ruler_.geometry();
         ASSERT_TRUE(ruler);
         const QPoint at = ruler->topLeft() + QPoint(200, ruler->height() - 2);
-        ASSERT_TRUE(click(at, 3));
+        ASSERT_TRUE(clickOnScreen(at, 3));
         QThread::msleep(400);
         // The menu opens at the pointer; its first item is "&Options...".
-        ASSERT_TRUE(click(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return dialogWindow().has_value(); }, 5s)) << "no options dialog came up";
-        dialog_ = *dialogWindow();
+        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
+        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(kDialogTitle).has_value(); }, 5s)) << "no options dialog came up";
+        dialog_ = *ruler_.windowNamed(kDialogTitle);
         ASSERT_TRUE(waitUntil([&] { return clientArea().has_value(); }, 5s));
         // The page's header strip shows where the pages begin.
         ASSERT_TRUE(waitUntil([&] { return pageOrigin().has_value(); }, 5s)) << "no header strip in the dialog";
     }
 
-    std::optional<QRect> clientArea() const
-    {
-        const ToolResult info = runTool(QStringLiteral("/usr/bin/xwininfo"), {QStringLiteral("-id"), dialog_});
-        if (!info.ok()) return std::nullopt;
-        int x = 0, y = 0, w = 0, h = 0, seen = 0;
-        for (const QString& row : QString::fromLocal8Bit(info.out).split(QLatin1Char('\n'))) {
-            const QString line = row.trimmed();
-            const QString value = line.section(QLatin1Char(':'), 1).trimmed();
-            if (line.startsWith(QStringLiteral("Absolute upper-left X"))) x = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Absolute upper-left Y"))) y = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Width"))) w = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Height"))) h = value.toInt(), ++seen;
-        }
-        if (seen != 4) return std::nullopt;
-        return QRect(x, y, w, h);
-    }
+    std::optional<QRect> clientArea() const { return windowArea(dialog_); }
 
     // Where the current page's (0, 0) is on the screen: the top-left of its grey header strip.
     std::optional<QPoint> pageOrigin() const
@@ -127,7 +95,7 @@ protected:
     bool clickOnPage(QPoint onPage)
     {
         const auto origin = pageOrigin();
-        return origin && click(*origin + onPage);
+        return origin && clickOnScreen(*origin + onPage);
     }
 
     RulerProcess ruler_;
@@ -159,7 +127,7 @@ TEST_F(OptionsDialog, EscapeClosesTheDialogAndTheRulerGoesOn)
     ASSERT_EQ(ruler_.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
     runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog_}, 3s);
     ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
-    EXPECT_TRUE(waitUntil([&] { return !dialogWindow().has_value(); }, 5s)) << "the dialog stayed open";
+    EXPECT_TRUE(waitUntil([&] { return !ruler_.windowNamed(kDialogTitle).has_value(); }, 5s)) << "the dialog stayed open";
     EXPECT_TRUE(ruler_.running());
     // Closing keeps the change.
     EXPECT_EQ(ruler_.geometry(), QRect(100, 100, 42, 622));
@@ -183,7 +151,7 @@ TEST_F(OptionsDialog, SkeletonizeShowsTheScreenThroughTheFaceAndDefaultsBringItB
     const QImage restored = ruler_.waitForWindowImage(faceShown);
     EXPECT_EQ(pixelAt(restored, 250, kMidRow), kFace) << "the default face did not come back";
     // Defaults leave the dialog open.
-    EXPECT_TRUE(dialogWindow().has_value());
+    EXPECT_TRUE(ruler_.windowNamed(kDialogTitle).has_value());
 }
 
 TEST_F(OptionsDialog, CalibrationArrowsMoveTheInchTicksAtOnce)
@@ -219,8 +187,8 @@ TEST_F(OptionsDialog, OkClosesAndTheRulerKeepsTheChangeAfterARestart)
     ASSERT_EQ(ruler_.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));
     const auto area = clientArea();
     ASSERT_TRUE(area);
-    ASSERT_TRUE(click(area->topLeft() + kOkButton));
-    ASSERT_TRUE(waitUntil([&] { return !dialogWindow().has_value(); }, 5s)) << "OK did not close the dialog";
+    ASSERT_TRUE(clickOnScreen(area->topLeft() + kOkButton));
+    ASSERT_TRUE(waitUntil([&] { return !ruler_.windowNamed(kDialogTitle).has_value(); }, 5s)) << "OK did not close the dialog";
     ASSERT_TRUE(ruler_.pressKey(QStringLiteral("Escape")));
     ASSERT_EQ(ruler_.waitForExit(), 0) << ruler_.lastError().toStdString();
     const auto settings = ruler_.readSettings();

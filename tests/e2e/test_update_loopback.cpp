@@ -179,44 +179,10 @@ protected:
 
     QString versionFile() const { return QDir(ruler_.folder()).filePath(QStringLiteral("ver.txt")); }
 
-    bool click(QPoint onScreen, int button = 1)
-    {
-        return runTool(kXdotool, {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())})
-                   .ok()
-            && runTool(kXdotool, {QStringLiteral("click"), QString::number(button)}).ok();
-    }
-
-    std::optional<QString> dialogWindow() const
-    {
-        const ToolResult found = runTool(kXdotool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--pid"), QString::number(ruler_.processId()),
-                                                    QStringLiteral("--name"), QStringLiteral("^Options Dialogue")});
-        const QStringList ids = QString::fromLocal8Bit(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (ids.isEmpty()) return std::nullopt;
-        return ids.last().trimmed();
-    }
-
-    std::optional<QRect> clientArea(const QString& window) const
-    {
-        const ToolResult info = runTool(QStringLiteral("/usr/bin/xwininfo"), {QStringLiteral("-id"), window});
-        if (!info.ok()) return std::nullopt;
-        int x = 0, y = 0, w = 0, h = 0, seen = 0;
-        for (const QString& row : QString::fromLocal8Bit(info.out).split(QLatin1Char('\n'))) {
-            const QString line = row.trimmed();
-            const QString value = line.section(QLatin1Char(':'), 1).trimmed();
-            if (line.startsWith(QStringLiteral("Absolute upper-left X"))) x = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Absolute upper-left Y"))) y = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Width"))) w = value.toInt(), ++seen;
-            else if (line.startsWith(QStringLiteral("Height"))) h = value.toInt(), ++seen;
-        }
-        if (seen != 4) return std::nullopt;
-        return QRect(x, y, w, h);
-    }
-
     // The top-left of the current page's grey header strip on the screen.
     std::optional<QPoint> pageOrigin(const QString& window) const
     {
-        const auto area = clientArea(window);
+        const auto area = windowArea(window);
         if (!area) return std::nullopt;
         const QImage image = grabScreen().copy(*area);
         for (int y = 0; y < 120; ++y) {
@@ -234,11 +200,11 @@ protected:
         const auto ruler = ruler_.geometry();
         ASSERT_TRUE(ruler);
         const QPoint at = ruler->topLeft() + QPoint(200, ruler->height() - 2);
-        ASSERT_TRUE(click(at, 3));
+        ASSERT_TRUE(clickOnScreen(at, 3));
         QThread::msleep(400);
-        ASSERT_TRUE(click(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return dialogWindow().has_value(); }, 5s)) << "no options dialog came up";
-        const QString dialog = *dialogWindow();
+        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
+        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(QStringLiteral("^Options Dialogue")).has_value(); }, 5s)) << "no options dialog came up";
+        const QString dialog = *ruler_.windowNamed(QStringLiteral("^Options Dialogue"));
         ASSERT_TRUE(waitUntil([&] { return pageOrigin(dialog).has_value(); }, 5s)) << "no header strip in the dialog";
         const QPoint firstPage = *pageOrigin(dialog);
         ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}).ok());
@@ -248,7 +214,7 @@ protected:
         const auto origin = pageOrigin(dialog);
         ASSERT_TRUE(origin) << "no update page";
         ASSERT_EQ(*origin, firstPage);
-        ASSERT_TRUE(click(*origin + kCheckNow));
+        ASSERT_TRUE(clickOnScreen(*origin + kCheckNow));
     }
 
     QTemporaryDir standIn_;
@@ -301,7 +267,7 @@ TEST_F(UpdateCheck, TheStartUpCheckOpensTheDownloadPageWithoutTheDialog)
     ASSERT_NO_FATAL_FAILURE(startRuler());
     ASSERT_TRUE(waitUntil([&] { return !handedToBrowser().isEmpty(); }, 6s)) << "no page was handed to xdg-open";
     EXPECT_EQ(handedToBrowser(), QStringList{QStringLiteral("http://127.0.0.1:%1/latest-version/").arg(kPort)});
-    EXPECT_FALSE(dialogWindow().has_value());
+    EXPECT_FALSE(ruler_.windowNamed(QStringLiteral("^Options Dialogue")).has_value());
     EXPECT_FALSE(QFileInfo::exists(versionFile()));
 }
 
