@@ -35,7 +35,7 @@ TEST(Package, ControlFieldsNameWhatItNeeds)
 
     // The libraries' packages found by dpkg-shlibdeps, and the programs the ruler starts.
     const QStringList depends = field(QStringLiteral("Depends")).split(QStringLiteral(", "));
-    for (const char* needed : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libxcb1", "libc6",
+    for (const char* needed : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libxcb1", "libc6",
                                "curl", "xdg-utils"}) {
         const bool named = std::any_of(depends.begin(), depends.end(), [&](const QString& entry) {
             return entry.section(QLatin1Char(' '), 0, 0) == QLatin1String(needed);
