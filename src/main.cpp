@@ -16,6 +16,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 void ShowException(const QString& message)
@@ -120,6 +124,13 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // glibc raises its mmap threshold to the size of each large block freed, up to 32 MB: after
+    // one large window, face and backing-store images of every later size come from the heap,
+    // and the heap keeps their pages when the window shrinks (tens of MB after stretching).
+    // A fixed threshold keeps large images in mappings of their own that go back on free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (const auto code = HandleCommandLine(argc, argv)) return *code;
     SwitchOffScaling();
 
