@@ -387,9 +387,11 @@ bool startRuler(const Options& options, const QTemporaryDir& dir, QProcess& rule
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    // AddressSanitizer holds up to 256 MB of freed blocks back to catch late uses; measured
+    // memory would be that quarantine filling up. A small one still catches prompt misuse.
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+    const QString ours = QStringLiteral("detect_leaks=0:quarantine_size_mb=1");
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? ours : asan + QLatin1Char(':') + ours);
     ruler.setProcessEnvironment(environment);
     ruler.setWorkingDirectory(dir.path());
     ruler.setProcessChannelMode(QProcess::MergedChannels);

@@ -34,6 +34,14 @@ std::vector<unsigned long> cardinals(Display* display, Window window, const char
     return values;
 }
 
+// The ruler's window can vanish or be unmapped between a look-up and a request (stay-on-top
+// re-maps it): such a request fails and the caller sees no result, instead of Xlib's default
+// handler ending the run.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 XInput::~XInput()
@@ -48,6 +56,7 @@ bool XInput::open()
         error_ = "cannot open the X display (is DISPLAY set? run under scripts/xsession)";
         return false;
     }
+    XSetErrorHandler(ignoreError);
     int event = 0;
     int error = 0;
     int major = 0;
@@ -114,6 +123,9 @@ bool XInput::activate(unsigned long window)
                &event);
     XSync(display_, False);
     for (int i = 0; i < 40; ++i) {
+        // A window manager that ignores the request (openbox does while it re-maps a window
+        // that changed its stacking) still lets a client set the focus itself.
+        if (i == 4) XSetInputFocus(display_, window, RevertToParent, CurrentTime);
         if (hasFocus(window)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
