@@ -375,8 +375,9 @@ void TForm1::SetOrientation(RulerOrientation value)
     if (value == Orientation) return;
     const int SavedWidth = Width();
     const int SavedHeight = Height();
-    SetHeight(SavedWidth);
-    SetWidth(SavedHeight);
+    // One request for both sides: a window passing through a square as long as the ruler may be
+    // moved or resized by the window manager on its way, and its answer would outlast the turn.
+    if (FormCanResize(SavedHeight, SavedWidth)) resize(WindowSize(SavedHeight), WindowSize(SavedWidth));
     Orientation = value;
     Repaint();
 }

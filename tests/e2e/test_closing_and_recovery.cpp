@@ -4,6 +4,7 @@
 #include "harness.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -173,6 +174,41 @@ TEST_F(ClosingTest, RecordOfLargestValuesStartsAUsableRuler)
     ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
     const QRect expected(100, 100, 42, 622);  // its orientation byte says vertical
     EXPECT_EQ(ruler_.waitForGeometry(expected), expected);
+}
+
+// Turning near the bottom of the screen, where the window manager keeps windows on screen,
+// and putting the ruler on top, which makes a new X window: the ruler stays 42 thick and keeps
+// the keyboard, so keys sent to the focused window go on working.
+TEST_F(ClosingTest, TurnsNearTheScreensEdgeKeepTheThicknessAndTheKeyboard)
+{
+    QByteArray record;
+    ASSERT_NO_FATAL_FAILURE(startDefaultRuler());
+    ASSERT_TRUE(ruler_.activate());
+    const auto key = [](const QString& keys) {
+        return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).ok();
+    };
+    ASSERT_TRUE(key(QStringLiteral("ctrl+Down")));  // docked at the bottom, full width
+    const QRect docked(0, 1080 - 42, 1920, 42);
+    ASSERT_EQ(ruler_.waitForGeometry(docked), docked);
+    for (int turn = 0; turn < 4; ++turn) {
+        ASSERT_TRUE(key(QStringLiteral("F2")));
+        const bool vertical = turn % 2 == 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto g = ruler_.geometry();
+            return g && (vertical ? g->width() == 42 && g->height() == 1920 : g->height() == 42 && g->width() == 1920);
+        })) << "turn " << turn << " left the ruler at " << ::testing::PrintToString(ruler_.geometry().value_or(QRect()));
+        // Nothing later changes it.
+        QThread::msleep(300);
+        const auto settled = ruler_.geometry();
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(vertical ? settled->width() : settled->height(), 42) << "turn " << turn;
+    }
+    ASSERT_TRUE(key(QStringLiteral("F5")));
+    ASSERT_TRUE(waitUntil([&] { return ruler_.findWindow(2s) && ruler_.property(QStringLiteral("_NET_WM_STATE")).value_or(QString()).contains(QStringLiteral("ABOVE")); }))
+        << "the ruler did not go on top";
+    ASSERT_TRUE(key(QStringLiteral("Home")));
+    const QRect centred(480, (1080 - 42) / 2, 960, 42);
+    EXPECT_EQ(ruler_.waitForGeometry(centred), centred) << "keys no longer reach the ruler after it went on top";
 }
 
 } // namespace
