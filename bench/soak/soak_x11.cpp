@@ -122,10 +122,12 @@ bool XInput::activate(unsigned long window)
     XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XSync(display_, False);
-    for (int i = 0; i < 40; ++i) {
-        // A window manager that ignores the request (openbox does while it re-maps a window
-        // that changed its stacking) still lets a client set the focus itself.
-        if (i == 4) XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    // A window manager that ignores the request (openbox does while it re-maps a window that
+    // changed its stacking) still lets a client set the focus itself; waiting long for it would
+    // make the run's length depend on how often that happens.
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    for (int i = 0; i < 8; ++i) {
         if (hasFocus(window)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
