@@ -181,7 +181,6 @@ TEST_F(ClosingTest, RecordOfLargestValuesStartsAUsableRuler)
 // the keyboard, so keys sent to the focused window go on working.
 TEST_F(ClosingTest, TurnsNearTheScreensEdgeKeepTheThicknessAndTheKeyboard)
 {
-    QByteArray record;
     ASSERT_NO_FATAL_FAILURE(startDefaultRuler());
     ASSERT_TRUE(ruler_.activate());
     const auto key = [](const QString& keys) {
