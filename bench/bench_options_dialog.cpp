@@ -1,11 +1,11 @@
 // The options dialog on the offscreen platform: what making it hidden at start-up costs beside
 // the ruler, and what its first showing costs.
 #include "options/options_dialog.h"
+#include "bench_services.h"
 #include "platform/platform_services.h"
 #include "ruler/ruler_window.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +13,7 @@ using namespace quillane;
 
 namespace {
 
-class TempFiles final : public FileLocations {
-public:
-    QTemporaryDir dir;
-    QString programFolder() const override { return dir.path() + QStringLiteral("/"); }
-    QString programFile() const override { return programFolder() + QStringLiteral("quillane"); }
-    QString dataFolder() const override { return programFolder(); }
-};
-
-PlatformServices services()
-{
-    static TempFiles files;
-    PlatformServices s = PlatformServices::Real();
-    s.files = &files;
-    return s;
-}
+using bench::services;
 
 void BM_RulerAlone(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 // The ruler window on the offscreen platform: first paint against a bare frameless window, a
 // full paint per unit at two lengths, one pointer move, and one key command.
+#include "bench_services.h"
 #include "platform/platform_services.h"
 #include "ruler/ruler_window.h"
 
@@ -11,27 +12,11 @@
 
 #include <sys/resource.h>
 
-#include <QTemporaryDir>
-
 using namespace quillane;
 
 namespace {
 
-class TempFiles final : public FileLocations {
-public:
-    QTemporaryDir dir;
-    QString programFolder() const override { return dir.path() + QStringLiteral("/"); }
-    QString programFile() const override { return programFolder() + QStringLiteral("quillane"); }
-    QString dataFolder() const override { return programFolder(); }
-};
-
-PlatformServices services()
-{
-    static TempFiles files;
-    PlatformServices s = PlatformServices::Real();
-    s.files = &files;
-    return s;
-}
+using bench::services;
 
 class BareWindow final : public QWidget {
 public:

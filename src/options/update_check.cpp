@@ -32,15 +32,6 @@ constexpr int kTickMilliseconds = 2000;
 
 std::filesystem::path NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The hourglass for as long as the network test takes.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 QString ConfiguredUpdateServerUrl() { return QString::fromUtf8(kConfiguredUpdateServerUrl); }

@@ -6,6 +6,15 @@
 
 namespace quillane {
 
+// The hourglass for as long as a network test, and what it decides, takes.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // The help site's base address, ending in "/": the address the build was configured with, else
 // the help pages shipped with the program as a file address.
 QString HelpSiteUrl(const FileLocations& files);
