@@ -97,7 +97,10 @@ float ReadoutValue(const ReadoutInput& input)
 ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value)
 {
     const UnitText& unit = kUnitTexts[WrapUnits(units)];
-    const std::string number = " " + FormatFixed(static_cast<double>(value), unit.decimals) + " ";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal prepended to a temporary.
+    std::string number(1, ' ');
+    number += FormatFixed(static_cast<double>(value), unit.decimals);
+    number += ' ';
     if (orientation == roHorizontal) return {number + unit.unit, {}};
     return {number, unit.unit};
 }
