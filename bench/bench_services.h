@@ -4,7 +4,10 @@
 // benchmark never reads or writes the settings of a ruler in use.
 #include "platform/platform_services.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace quillane::bench {
 
@@ -22,6 +25,18 @@ inline PlatformServices services()
     PlatformServices s = PlatformServices::Real();
     s.files = &files;
     return s;
+}
+
+// The main of a benchmark of windows: the offscreen platform, one window pixel a screen pixel.
+inline int RunOffscreenBenchmarks(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace quillane::bench

@@ -107,6 +107,21 @@ std::optional<QRect> windowArea(const QString& window)
     return QRect(x, y, w, h);
 }
 
+std::optional<QPoint> optionsPageOrigin(const QString& dialog)
+{
+    constexpr Rgb kHeaderStrip{247, 247, 247};
+    const auto area = windowArea(dialog);
+    if (!area) return std::nullopt;
+    const QImage image = grabScreen().copy(*area);
+    for (int y = 0; y < 120; ++y) {
+        if (pixelAt(image, 200, y) != kHeaderStrip) continue;
+        for (int x = 0; x < 40; ++x)
+            if (pixelAt(image, x, y + 30) == kHeaderStrip) return area->topLeft() + QPoint(x, y);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString displayProblem()
 {
     if (qEnvironmentVariable("DISPLAY").isEmpty())
@@ -258,6 +273,36 @@ std::optional<QString> RulerProcess::windowNamed(const QString& titlePattern) co
     const QStringList ids = visibleWindows(titlePattern);
     if (ids.isEmpty()) return std::nullopt;
     return ids.last();
+}
+
+std::optional<QString> RulerProcess::openOptionsDialog(const QString& titlePattern)
+{
+    const auto frame = geometry();
+    if (!frame) {
+        error_ = QStringLiteral("the ruler's window has no geometry");
+        return std::nullopt;
+    }
+    const QPoint at = frame->topLeft() + QPoint(200, frame->height() - 2);
+    if (!clickOnScreen(at, 3)) {
+        error_ = QStringLiteral("the right-click failed");
+        return std::nullopt;
+    }
+    QThread::msleep(400);
+    // The menu opens at the pointer; its first item is "&Options...".
+    if (!clickOnScreen(at + QPoint(40, 11))) {
+        error_ = QStringLiteral("the click on the menu failed");
+        return std::nullopt;
+    }
+    std::optional<QString> dialog;
+    if (!waitUntil([&] { return (dialog = windowNamed(titlePattern)).has_value(); }, 5s)) {
+        error_ = QStringLiteral("no dialog titled %1 came up").arg(titlePattern);
+        return std::nullopt;
+    }
+    if (!waitUntil([&] { return optionsPageOrigin(*dialog).has_value(); }, 5s)) {
+        error_ = QStringLiteral("no header strip in the dialog");
+        return std::nullopt;
+    }
+    return dialog;
 }
 
 QString RulerProcess::output() const

@@ -44,6 +44,10 @@ bool clickOnScreen(QPoint onScreen, int button = 1);
 // A window's area on the screen, inside the window manager's frame, as xwininfo reports it.
 std::optional<QRect> windowArea(const QString& window);
 
+// Where the options dialog's current page begins on the screen: the top-left of its grey header
+// strip, found in a grab of the dialog's window.
+std::optional<QPoint> optionsPageOrigin(const QString& dialog);
+
 // Empty when an X display answers, else why not.
 QString displayProblem();
 
@@ -103,6 +107,11 @@ public:
     QStringList visibleWindows(const QString& titlePattern = QStringLiteral(".*")) const;
     // The newest of them, if there is one.
     std::optional<QString> windowNamed(const QString& titlePattern) const;
+    // Opens the options dialog as a user does: a right-click on the ruler's bottom row (its
+    // tooltip opens below it), then the menu's first item, "&Options...", in any language. The
+    // dialog's window once one of this process with a matching title shows its first page; on
+    // nullopt, lastError() says why.
+    std::optional<QString> openOptionsDialog(const QString& titlePattern);
     bool findWindow(std::chrono::milliseconds timeout = 10s);
 
     std::optional<QRect> geometry() const;

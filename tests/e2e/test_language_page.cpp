@@ -13,7 +13,6 @@ using namespace e2e;
 namespace {
 
 constexpr Rgb kFace{250, 240, 230};
-constexpr Rgb kHeaderStrip{247, 247, 247};
 constexpr int kMidRow = 21;
 constexpr QPoint kParkedPointer{1910, 1070};
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
@@ -85,40 +84,17 @@ protected:
         return shot;
     }
 
-    // Right-click on the ruler, then the menu's first item, "&Options...", in any language.
     void openOptions(const QString& title)
     {
-        const auto ruler = ruler_.geometry();
-        ASSERT_TRUE(ruler);
-        const QPoint at = ruler->topLeft() + kMenuPlace;
-        ASSERT_TRUE(clickOnScreen(at, 3));
-        QThread::msleep(400);
-        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(title).has_value(); }, 5s))
-            << "no dialog titled " << title.toStdString() << " came up";
-        dialog_ = *ruler_.windowNamed(title);
-        ASSERT_TRUE(waitUntil([&] { return pageOrigin().has_value(); }, 5s)) << "no header strip in the dialog";
-    }
-
-    // Where the current page's (0, 0) is on the screen: the top-left of its grey header strip.
-    std::optional<QPoint> pageOrigin() const
-    {
-        const auto area = windowArea(dialog_);
-        if (!area) return std::nullopt;
-        const QImage image = grabScreen().copy(*area);
-        for (int y = 0; y < 120; ++y) {
-            if (pixelAt(image, 200, y) != kHeaderStrip) continue;
-            for (int x = 0; x < 40; ++x)
-                if (pixelAt(image, x, y + 30) == kHeaderStrip) return area->topLeft() + QPoint(x, y);
-            return std::nullopt;
-        }
-        return std::nullopt;
+        const auto dialog = ruler_.openOptionsDialog(title);
+        ASSERT_TRUE(dialog) << ruler_.lastError().toStdString();
+        dialog_ = *dialog;
     }
 
     // The highlighted row of the names' list, as its top and height on the screen.
     std::optional<std::pair<int, int>> highlightedRow() const
     {
-        const auto origin = pageOrigin();
+        const auto origin = optionsPageOrigin(dialog_);
         if (!origin) return std::nullopt;
         const QRect list(*origin + kLanguageList, QSize(kListSize, kListSize));
         const QImage image = grabScreen().copy(list);
@@ -163,7 +139,7 @@ TEST_F(LanguagePage, FrenchChosenWithTheMouseSwitchesBothWindowsAndComesBackAtTh
     ASSERT_TRUE(waitUntil([&] { return (british = highlightedRow()).has_value(); }, 5s)) << "no language highlighted";
     const auto [britishTop, rowHeight] = *british;
     ASSERT_GT(rowHeight, 8);
-    const auto origin = pageOrigin();
+    const auto origin = optionsPageOrigin(dialog_);
     ASSERT_TRUE(origin);
     ASSERT_GT(britishTop, origin->y() + kLanguageList.y() + kBritishRow * rowHeight - 4) << "not the third row";
 

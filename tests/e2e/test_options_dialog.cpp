@@ -15,7 +15,6 @@ using namespace e2e;
 namespace {
 
 constexpr Rgb kFace{250, 240, 230};
-constexpr Rgb kHeaderStrip{247, 247, 247};
 const QRect kDefaultGeometry(100, 100, 622, 42);
 constexpr int kMidRow = 21;
 constexpr QPoint kParkedPointer{1910, 1070};
@@ -58,43 +57,18 @@ protected:
 
     bool movePointerOnScreen(QPoint at) { return ruler_.movePointerOnScreen(at); }
 
-    // Right-click on the ruler's bottom row (its tooltip opens below it), then the menu's first item.
     void openOptions()
     {
-        const auto ruler = ruler_.geometry();
-        ASSERT_TRUE(ruler);
-        const QPoint at = ruler->topLeft() + QPoint(200, ruler->height() - 2);
-        ASSERT_TRUE(clickOnScreen(at, 3));
-        QThread::msleep(400);
-        // The menu opens at the pointer; its first item is "&Options...".
-        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(kDialogTitle).has_value(); }, 5s)) << "no options dialog came up";
-        dialog_ = *ruler_.windowNamed(kDialogTitle);
-        ASSERT_TRUE(waitUntil([&] { return clientArea().has_value(); }, 5s));
-        // The page's header strip shows where the pages begin.
-        ASSERT_TRUE(waitUntil([&] { return pageOrigin().has_value(); }, 5s)) << "no header strip in the dialog";
+        const auto dialog = ruler_.openOptionsDialog(kDialogTitle);
+        ASSERT_TRUE(dialog) << ruler_.lastError().toStdString();
+        dialog_ = *dialog;
     }
 
     std::optional<QRect> clientArea() const { return windowArea(dialog_); }
 
-    // Where the current page's (0, 0) is on the screen: the top-left of its grey header strip.
-    std::optional<QPoint> pageOrigin() const
-    {
-        const auto area = clientArea();
-        if (!area) return std::nullopt;
-        const QImage image = grabScreen().copy(*area);
-        for (int y = 0; y < 120; ++y) {
-            if (pixelAt(image, 200, y) != kHeaderStrip) continue;
-            for (int x = 0; x < 40; ++x)
-                if (pixelAt(image, x, y + 30) == kHeaderStrip) return area->topLeft() + QPoint(x, y);
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
     bool clickOnPage(QPoint onPage)
     {
-        const auto origin = pageOrigin();
+        const auto origin = optionsPageOrigin(dialog_);
         return origin && clickOnScreen(*origin + onPage);
     }
 

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kPort = QUILLANE_E2E_UPDATE_PORT;
 constexpr Rgb kFace{250, 240, 230};
-constexpr Rgb kHeaderStrip{247, 247, 247};
 constexpr QPoint kParkedPointer{1910, 1070};
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
 // "Check Now" on the update page: its group's place, its own place, half its size.
@@ -179,39 +178,18 @@ protected:
 
     QString versionFile() const { return QDir(ruler_.folder()).filePath(QStringLiteral("ver.txt")); }
 
-    // The top-left of the current page's grey header strip on the screen.
-    std::optional<QPoint> pageOrigin(const QString& window) const
-    {
-        const auto area = windowArea(window);
-        if (!area) return std::nullopt;
-        const QImage image = grabScreen().copy(*area);
-        for (int y = 0; y < 120; ++y) {
-            if (pixelAt(image, 200, y) != kHeaderStrip) continue;
-            for (int x = 0; x < 40; ++x)
-                if (pixelAt(image, x, y + 30) == kHeaderStrip) return area->topLeft() + QPoint(x, y);
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
     // The menu's "&Options...", the update page through its accelerator, then "Check Now".
     void pressCheckNow()
     {
-        const auto ruler = ruler_.geometry();
-        ASSERT_TRUE(ruler);
-        const QPoint at = ruler->topLeft() + QPoint(200, ruler->height() - 2);
-        ASSERT_TRUE(clickOnScreen(at, 3));
-        QThread::msleep(400);
-        ASSERT_TRUE(clickOnScreen(at + QPoint(40, 11)));
-        ASSERT_TRUE(waitUntil([&] { return ruler_.windowNamed(QStringLiteral("^Options Dialogue")).has_value(); }, 5s)) << "no options dialog came up";
-        const QString dialog = *ruler_.windowNamed(QStringLiteral("^Options Dialogue"));
-        ASSERT_TRUE(waitUntil([&] { return pageOrigin(dialog).has_value(); }, 5s)) << "no header strip in the dialog";
-        const QPoint firstPage = *pageOrigin(dialog);
+        const auto opened = ruler_.openOptionsDialog(QStringLiteral("^Options Dialogue"));
+        ASSERT_TRUE(opened) << ruler_.lastError().toStdString();
+        const QString dialog = *opened;
+        const QPoint firstPage = *optionsPageOrigin(dialog);
         ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}).ok());
         ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("alt+d")}).ok());
         // The update page has a header strip of its own at the same place.
         QThread::msleep(300);
-        const auto origin = pageOrigin(dialog);
+        const auto origin = optionsPageOrigin(dialog);
         ASSERT_TRUE(origin) << "no update page";
         ASSERT_EQ(*origin, firstPage);
         ASSERT_TRUE(clickOnScreen(*origin + kCheckNow));
