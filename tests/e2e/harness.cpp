@@ -141,6 +141,20 @@ QString artifactFolder()
     return folder;
 }
 
+namespace {
+
+// The failed test's name in the artifact folder, without the file's ending.
+QString failureArtifactBase()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = info ? QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()))
+                        : QStringLiteral("outside-a-test");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return artifactFolder() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
 QImage grabScreen()
 {
     QTemporaryDir scratch;
@@ -170,6 +184,11 @@ RulerProcess::RulerProcess() = default;
 
 RulerProcess::~RulerProcess()
 {
+    // Kept here rather than by the test's fixture, which may outlive a ruler it did not own.
+    if (::testing::Test::HasFailure() && process_.processId() > 0) {
+        QFile log(failureArtifactBase() + QStringLiteral("-%1.log").arg(process_.processId()));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(output().toLocal8Bit());
+    }
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(5000);
@@ -498,18 +517,10 @@ void DisplayTest::TearDown()
 {
     if (!HasFailure())
         return;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QString name = QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString base = artifactFolder() + QLatin1Char('/') + name;
+    const QString base = failureArtifactBase();
     const QImage screen = grabScreen();
     if (!screen.isNull() && screen.save(base + QStringLiteral(".png")))
         std::cerr << "screenshot of the failure: " << (base + QStringLiteral(".png")).toStdString() << '\n';
-    if (observed_) {
-        QFile log(base + QStringLiteral(".log"));
-        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            log.write(observed_->output().toLocal8Bit());
-    }
 }
 
 } // namespace e2e

@@ -158,13 +158,12 @@ private:
 };
 
 // Base for tests that need the display: fails (never skips) without one, and keeps a
-// screenshot and the program's output of every failed test in artifactFolder().
+// screenshot of every failed test in artifactFolder(). Every RulerProcess keeps its program's
+// output there itself when the test has failed, however long it lives.
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The running program whose output is kept on failure; set by tests that start one.
-    RulerProcess* observed_ = nullptr;
 };
 
 } // namespace e2e

@@ -24,7 +24,6 @@ class ClosingTest : public DisplayTest {
 protected:
     void startDefaultRuler()
     {
-        observed_ = &ruler_;
         ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
         const QImage shot = ruler_.waitForWindowImage(faceShown);
         ASSERT_TRUE(faceShown(shot)) << "the face never showed";
@@ -170,7 +169,6 @@ TEST_F(ClosingTest, RecordOfLargestValuesStartsAUsableRuler)
     QByteArray record;
     for (int i = 0; i < 18; ++i) record.append("\xFF\xFF\xFF\x7F", 4);
     ASSERT_TRUE(ruler_.placeSettings(record));
-    observed_ = &ruler_;
     ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
     const QRect expected(100, 100, 42, 622);  // its orientation byte says vertical
     EXPECT_EQ(ruler_.waitForGeometry(expected), expected);

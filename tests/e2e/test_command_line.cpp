@@ -86,7 +86,6 @@ TEST_F(Platform, WaylandSessionWithXWaylandRunsOnX)
     ASSERT_TRUE(listening) << std::strerror(errno);
 
     RulerProcess ruler;
-    observed_ = &ruler;
     ruler.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QString());
     ruler.setEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     ruler.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

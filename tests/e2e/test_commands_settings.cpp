@@ -100,7 +100,6 @@ class CommandTest : public DisplayTest {
 protected:
     void startRuler()
     {
-        observed_ = &ruler_;
         ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
     }
 

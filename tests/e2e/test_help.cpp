@@ -40,7 +40,6 @@ protected:
     {
         DisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        observed_ = &ruler_;
         ASSERT_TRUE(standIn_.isValid());
         record_ = standIn_.filePath(QStringLiteral("record.txt"));
         // The working directory, the number of arguments, then each argument on a line of its own.

@@ -36,7 +36,6 @@ protected:
     {
         DisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        observed_ = &ruler_;
         ASSERT_NO_FATAL_FAILURE(startRuler());
     }
 

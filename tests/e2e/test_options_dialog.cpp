@@ -44,7 +44,6 @@ protected:
     {
         DisplayTest::SetUp();
         if (HasFatalFailure()) return;
-        observed_ = &ruler_;
         ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
         ASSERT_TRUE(faceShown(ruler_.waitForWindowImage(faceShown)));
     }
@@ -168,7 +167,6 @@ TEST_F(OptionsDialog, OkClosesAndTheRulerKeepsTheChangeAfterARestart)
     const auto settings = ruler_.readSettings();
     ASSERT_TRUE(settings);
     RulerProcess again;
-    observed_ = &again;
     ASSERT_TRUE(again.placeSettings(*settings));
     ASSERT_TRUE(again.start()) << again.lastError().toStdString();
     EXPECT_EQ(again.waitForGeometry(QRect(100, 100, 42, 622)), QRect(100, 100, 42, 622));

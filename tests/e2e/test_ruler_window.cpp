@@ -57,7 +57,6 @@ protected:
         DisplayTest::SetUp();
         if (HasFatalFailure())
             return;
-        observed_ = &ruler_;
         ASSERT_TRUE(ruler_.start()) << ruler_.lastError().toStdString();
         firstSight_ = ruler_.waitForWindowImage(faceShown);
         ASSERT_TRUE(faceShown(firstSight_)) << "the face never showed at (250, 21); saw "

@@ -28,7 +28,6 @@ class ScaleFactors : public DisplayTest, public ::testing::WithParamInterface<Sc
 TEST_P(ScaleFactors, LeaveOneWindowPixelOneScreenPixel)
 {
     RulerProcess ruler;
-    observed_ = &ruler;
     for (const auto& [name, value] : GetParam().environment)
         ruler.setEnvironment(name, value);
     ASSERT_TRUE(ruler.start()) << ruler.lastError().toStdString();
@@ -93,24 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 class WindowIcon : public DisplayTest {};
 
-// The window carries the icon at every size the desktop asks for.
+// The window carries the icon at every size the desktop asks for. It comes just after the first
+// paint, so the test looks until it is there.
 TEST_F(WindowIcon, HasEveryHicolorSize)
 {
     RulerProcess ruler;
-    observed_ = &ruler;
     ASSERT_TRUE(ruler.start()) << ruler.lastError().toStdString();
-    const ToolResult icon = runTool(QStringLiteral("/usr/bin/xprop"),
-                                    {QStringLiteral("-len"), QStringLiteral("10000000"), QStringLiteral("-id"),
-                                     ruler.window(), QStringLiteral("_NET_WM_ICON")});
-    ASSERT_TRUE(icon.ok()) << icon.err.toStdString();
-    std::vector<std::pair<int, int>> sizes;
-    const QRegularExpression header(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
-    for (auto it = header.globalMatch(QString::fromLocal8Bit(icon.out)); it.hasNext();) {
-        const auto match = it.next();
-        sizes.emplace_back(match.captured(1).toInt(), match.captured(2).toInt());
-    }
-    std::sort(sizes.begin(), sizes.end());
+    const auto iconSizes = [&ruler] {
+        std::vector<std::pair<int, int>> sizes;
+        const ToolResult icon = runTool(QStringLiteral("/usr/bin/xprop"),
+                                        {QStringLiteral("-len"), QStringLiteral("10000000"), QStringLiteral("-id"),
+                                         ruler.window(), QStringLiteral("_NET_WM_ICON")});
+        if (!icon.ok()) return sizes;
+        const QRegularExpression header(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
+        for (auto it = header.globalMatch(QString::fromLocal8Bit(icon.out)); it.hasNext();) {
+            const auto match = it.next();
+            sizes.emplace_back(match.captured(1).toInt(), match.captured(2).toInt());
+        }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    };
     const std::vector<std::pair<int, int>> expected{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    std::vector<std::pair<int, int>> sizes;
+    waitUntil([&] { return (sizes = iconSizes()) == expected; }, 5s);
     EXPECT_EQ(sizes, expected);
 }
 

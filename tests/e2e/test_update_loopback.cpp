@@ -140,7 +140,6 @@ protected:
         if (HasFatalFailure()) return;
         const QString offline = networkProblem();
         ASSERT_TRUE(offline.isEmpty()) << offline.toStdString();
-        observed_ = &ruler_;
         ASSERT_TRUE(standIn_.isValid());
         record_ = standIn_.filePath(QStringLiteral("record.txt"));
         QFile script(standIn_.filePath(QStringLiteral("xdg-open")));
