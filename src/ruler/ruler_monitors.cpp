@@ -1,0 +1,140 @@
+#include "ruler_window.h"
+
+#include "core/defaults_table.h"
+#include "core/monitor_layout.h"
+#include "core/window_snap.h"
+#include "ruler/window_geometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace quillane {
+
+std::vector<Rect> MonitorRects(const std::vector<Monitor>& monitors)
+{
+    std::vector<Rect> rects;
+    for (const Monitor& m : monitors) {
+        const QRect g = m.geometry;
+        rects.push_back(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    return rects;
+}
+
+// ---- Calibration -------------------------------------------------------------------------
+
+void TForm1::StepCalibration(bool horizontal, bool up)
+{
+    int& value = horizontal ? PixelsPerInchX : PixelsPerInchY;
+    value = StepCalibrationValue(value, up);
+}
+
+void TForm1::ResetCalibration()
+{
+    const Monitor monitor = RulerMonitor();
+    PixelsPerInchX = monitor.dpiX;
+    PixelsPerInchY = monitor.dpiY;
+    ScreenWidth = monitor.geometry.width();
+    ScreenHeight = monitor.geometry.height();
+    PixelsPerPercentX = ScreenWidth * 0.01;
+    PixelsPerPercentY = ScreenHeight * 0.01;
+    if (monitor.dpiY > 0) fontDpi_ = monitor.dpiY;
+}
+
+// ---- Monitors ----------------------------------------------------------------------------
+
+Monitor TForm1::RulerMonitor() const
+{
+    const std::vector<Monitor> monitors = services_.desktop->monitors();
+    if (monitors.empty()) return Monitor{};
+    return monitors[MonitorIndexAt(Left(), Top(), MonitorRects(monitors))];
+}
+
+// The percent scale measures the monitor the ruler is on; the calibration in pixels per inch is
+// the user's and stays as it is.
+void TForm1::measureMonitor()
+{
+    const Monitor monitor = RulerMonitor();
+    const QSize size = monitor.geometry.size();
+    const int dpi = monitor.dpiY > 0 ? monitor.dpiY : fontDpi_;
+    if (size == QSize(ScreenWidth, ScreenHeight) && dpi == fontDpi_) return;
+    ScreenWidth = size.width();
+    ScreenHeight = size.height();
+    PixelsPerPercentX = ScreenWidth * 0.01;
+    PixelsPerPercentY = ScreenHeight * 0.01;
+    fontDpi_ = dpi;
+    if (!face_.isNull()) Repaint();
+}
+
+void TForm1::MonitorsChanged()
+{
+    const std::vector<Monitor> monitors = services_.desktop->monitors();
+    const Rect ruler{Left(), Top(), Left() + Width(), Top() + Height()};
+    if (!monitors.empty() && !ShowsOnSomeMonitor(ruler, MonitorRects(monitors))) {
+        // As at a start whose monitor is gone: the default place, on the primary monitor.
+        const RulerSettings defaults = DefaultSettings(StringTable::Builtin());
+        const QPoint origin = monitors.front().geometry.topLeft();
+        move(WindowPlace(origin.x() + defaults.Left), WindowPlace(origin.y() + defaults.Top));
+    }
+    measureMonitor();
+}
+
+void TForm1::watchScreens()
+{
+    // A screen that is going away is still listed while its signal runs: look once it is gone.
+    const auto later = [this] { QTimer::singleShot(0, this, &TForm1::MonitorsChanged); };
+    const auto watch = [this, later](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, later);
+        connect(screen, &QScreen::availableGeometryChanged, this, later);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [watch, later](QScreen* screen) {
+        watch(screen);
+        later();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, later);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, later);
+}
+
+void TForm1::moveEvent(QMoveEvent*)
+{
+    measureMonitor();
+}
+
+// ---- Window properties -------------------------------------------------------------------
+
+void TForm1::moveKeepingSize(int left, int top)
+{
+    if (ScreenSnap) {
+        // The work area of the monitor the ruler is moving onto.
+        const std::vector<Monitor> monitors = services_.desktop->monitors();
+        if (!monitors.empty()) {
+            const QRect area = monitors[MonitorIndexAt(left, top, MonitorRects(monitors))].workArea;
+            left = SnapAxis(left, Width(), area.left(), area.width());
+            top = SnapAxis(top, Height(), area.top(), area.height());
+        }
+    }
+    move(WindowPlace(left), WindowPlace(top));
+}
+
+void TForm1::SetLeft(int value) { moveKeepingSize(value, Top()); }
+void TForm1::SetTop(int value) { moveKeepingSize(Left(), value); }
+
+void TForm1::SetWidth(int value)
+{
+    value = WindowSize(value);
+    if (FormCanResize(value, Height())) resize(value, Height());
+}
+
+void TForm1::SetHeight(int value)
+{
+    value = WindowSize(value);
+    if (FormCanResize(Width(), value)) resize(Width(), value);
+}
+
+bool TForm1::FormCanResize(int, int)
+{
+    return true;
+}
+
+} // namespace quillane

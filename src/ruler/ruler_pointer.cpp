@@ -1,0 +1,164 @@
+#include "ruler_window.h"
+
+#include "ruler/window_geometry.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace quillane {
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+TForm1::DragKind TForm1::dragKindAt(int X, int Y) const
+{
+    const bool horizontal = Orientation == roHorizontal;
+    const int c = horizontal ? X : Y;
+    const int length = horizontal ? Width() : Height();
+    if (c < GripWidth) return DragKind::SizeStart;
+    if (c > length - GripWidth) return DragKind::SizeEnd;
+    return DragKind::Move;
+}
+
+void TForm1::FormMouseMove(Qt::MouseButtons buttons, int X, int Y)
+{
+    PointerX = X;
+    PointerY = Y;
+    const bool horizontal = Orientation == roHorizontal;
+    const bool inZone = dragKindAt(X, Y) != DragKind::Move;
+    if (inZone) {
+        setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+        if (horizontal) Marker->setGeometry(X, -1, 2, Height() + 2);
+        else Marker->setGeometry(-1, Y, Width() + 2, 2);
+    }
+    Shape1->move(X - Shape1->width() / 2, Y - Shape1->height() / 2);
+    if (buttons & Qt::LeftButton) beginDrag(mapToGlobal(QPoint(X, Y)), dragKindAt(X, Y));
+    PaintReadout();
+}
+
+void TForm1::beginDrag(const QPoint& global, DragKind kindHere)
+{
+    // What the drag does is decided where the button went down: a large first step must not
+    // turn a stretch into a move.
+    if (!leftPressed_) {
+        pressGlobal_ = global;
+        pressGeometry_ = geometry();
+        pressKind_ = kindHere;
+    }
+    // The program drags the window itself rather than handing it to the window system's move
+    // loop: that loop takes its start point from where the pointer was last seen inside the
+    // window, so the travel between the press and the first move would be lost whenever the
+    // window's start edge moves.
+    drag_ = pressKind_;
+    followDrag(global);
+}
+
+void TForm1::followDrag(const QPoint& global)
+{
+    const QPoint d = global - pressGlobal_;
+    const QRect g = pressGeometry_;
+    const bool horizontal = Orientation == roHorizontal;
+    switch (drag_) {
+    case DragKind::None:
+        return;
+    case DragKind::Move:
+        moveKeepingSize(g.x() + d.x(), g.y() + d.y());
+        return;
+    case DragKind::SizeStart: {
+        // The far edge stays put, and at least one pixel is left.
+        const int along = std::min(horizontal ? d.x() : d.y(), (horizontal ? g.width() : g.height()) - 1);
+        if (horizontal) setGeometry(WindowPlace(g.x() + along), g.y(), WindowSize(g.width() - along), g.height());
+        else setGeometry(g.x(), WindowPlace(g.y() + along), g.width(), WindowSize(g.height() - along));
+        return;
+    }
+    case DragKind::SizeEnd:
+        if (horizontal) resize(WindowSize(g.width() + d.x()), g.height());
+        else resize(g.width(), WindowSize(g.height() + d.y()));
+        return;
+    }
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        leftPressed_ = true;
+        pressGlobal_ = event->globalPosition().toPoint();
+        pressGeometry_ = geometry();
+        const QPoint p = event->position().toPoint();
+        pressKind_ = dragKindAt(p.x(), p.y());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event)
+{
+    if (drag_ != DragKind::None && (event->buttons() & Qt::LeftButton)) {
+        followDrag(event->globalPosition().toPoint());
+        return;
+    }
+    drag_ = DragKind::None;
+    const QPoint p = event->position().toPoint();
+    FormMouseMove(event->buttons(), p.x(), p.y());
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        leftPressed_ = false;
+        if (drag_ != DragKind::None) {
+            drag_ = DragKind::None;
+            PaintReadout();
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) FormDblClick();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event)
+{
+    // One command per notch of 120, however the notches arrive. Qt turns the wheel sideways
+    // while Alt is held; the shift keys play no part here, so either direction counts.
+    const QPoint angle = event->angleDelta();
+    wheelDelta_ += angle.y() != 0 ? angle.y() : angle.x();
+    while (wheelDelta_ >= 120) {
+        wheelDelta_ -= 120;
+        FormMouseWheelUp();
+    }
+    while (wheelDelta_ <= -120) {
+        wheelDelta_ += 120;
+        FormMouseWheelDown();
+    }
+    event->accept();
+}
+
+void TForm1::FormMouseWheelUp() { SetUnits(Units + 1); }
+void TForm1::FormMouseWheelDown() { SetUnits(Units - 1); }
+
+void TForm1::FormDblClick()
+{
+    TrimPhase = !TrimPhase;
+    if (Orientation == roHorizontal) {
+        if (TrimPhase) {
+            SetLeft(Left() + PointerX);
+            SetWidth(Width() - PointerX);
+        } else {
+            SetWidth(PointerX);
+        }
+    } else {
+        if (TrimPhase) {
+            SetTop(Top() + PointerY);
+            SetHeight(Height() - PointerY);
+        } else {
+            SetHeight(PointerY);
+        }
+    }
+}
+
+} // namespace quillane
