@@ -1,4 +1,5 @@
 #include "core/mo_catalogue.h"
+#include "mo_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,19 @@ void BM_Parse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Parse)->Args({100, 1})->Args({5000, 1})->Args({5000, 0});
+
+// A crafted file whose every entry names one string of half its size: the reader must refuse it
+// in time linear in its size, up to the 16 MB a catalogue may have.
+void BM_ParseAliased(benchmark::State& state)
+{
+    const std::vector<char> bytes = quillane::testing::BuildAliasedMo(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto c = MoCatalogue::Parse(bytes);
+        benchmark::DoNotOptimize(c);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ParseAliased)->RangeMultiplier(4)->Range(64 << 10, 16 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
+#include "platform/ruler_slots.h"
 #include "ruler/ruler_window.h"
 #include "version.h"
 
@@ -156,6 +157,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLANE_APP_ID));
     app.setProperty("helpFile",
                     quillane::HelpSiteUrl(*quillane::PlatformServices::Real().files) + QStringLiteral("welcome"));
+
+    // Counted among the user's running rulers until this process ends.
+    const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
 
     try {
         quillane::TForm1 Form1;

@@ -28,12 +28,18 @@ public:
     // A string of the file: its length and offset, read from a table entry. It is only good when
     // it and its terminating zero lie inside the file. The view ends at the first zero, which
     // drops a plural form after it.
-    bool string(std::size_t entryAt, std::uint32_t& offset, std::uint32_t& length) const
+    // The strings of one table together are no longer than the file, as msgfmt writes them: a
+    // crafted table that points every entry at one long string would otherwise cost time that
+    // grows with the square of the file's size, in the search for zeros, the order check and
+    // the hashing alike. `budget` is what the table's strings may still take.
+    bool string(std::size_t entryAt, std::uint32_t& offset, std::uint32_t& length, std::uint64_t& budget) const
     {
         const std::uint64_t len = u32(entryAt);
         const std::uint64_t off = u32(entryAt + 4);
         if (off + len >= bytes_.size()) return false;
         if (bytes_[off + len] != '\0') return false;
+        if (len > budget) return false;
+        budget -= len;
         const char* begin = bytes_.data() + off;
         offset = static_cast<std::uint32_t>(off);
         length = static_cast<std::uint32_t>(std::find(begin, begin + len, '\0') - begin);
@@ -76,10 +82,13 @@ std::optional<MoCatalogue> MoCatalogue::Parse(std::vector<char> bytes)
 
     MoCatalogue c;
     c.entries_.reserve(count);
+    std::uint64_t keyBudget = bytes.size();
+    std::uint64_t valueBudget = bytes.size();
     for (std::uint32_t i = 0; i < count; ++i) {
         Entry e{};
-        if (!r.string(originals + std::size_t{i} * kTableEntrySize, e.keyOffset, e.keyLength)) return std::nullopt;
-        if (!r.string(translations + std::size_t{i} * kTableEntrySize, e.valueOffset, e.valueLength))
+        if (!r.string(originals + std::size_t{i} * kTableEntrySize, e.keyOffset, e.keyLength, keyBudget))
+            return std::nullopt;
+        if (!r.string(translations + std::size_t{i} * kTableEntrySize, e.valueOffset, e.valueLength, valueBudget))
             return std::nullopt;
         c.entries_.push_back(e);
     }

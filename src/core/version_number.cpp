@@ -72,6 +72,24 @@ bool IsReplaceableVersionFile(const std::filesystem::path& path)
     return ::lstat(path.c_str(), &info) == 0 && ReplaceableMode(info);
 }
 
+LeftVersionFile JudgeLeftVersionFile(const struct stat& info, std::int64_t now, unsigned user)
+{
+    // A clock set back leaves files from the future: they are as fresh as files can be.
+    const bool fresh = now - static_cast<std::int64_t>(info.st_mtime) < kVersionFileLifetimeSeconds;
+    if (S_ISREG(info.st_mode) && fresh) return LeftVersionFile::Keep;
+    if (S_ISDIR(info.st_mode) || info.st_uid != user) return LeftVersionFile::Ignore;
+    return LeftVersionFile::Remove;
+}
+
+LeftVersionFile ClearLeftVersionFile(const std::filesystem::path& path, std::int64_t now)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return LeftVersionFile::None;
+    const LeftVersionFile judged = JudgeLeftVersionFile(info, now, ::geteuid());
+    if (judged == LeftVersionFile::Remove) ::unlink(path.c_str());
+    return judged;
+}
+
 std::optional<std::string> ReadVersionFileHead(const std::filesystem::path& path)
 {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));

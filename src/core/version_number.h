@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace quillane {
 
 // A version as published: up to four numbers joined by points. Numbers not written count as 0,
@@ -34,6 +36,22 @@ std::optional<std::string> VersionLine(std::string_view head);
 // Whether a file may be read and then deleted by the update check: a regular file (not a link,
 // FIFO or folder) whose mode leaves someone a write permission. Another file is left in place.
 bool IsReplaceableVersionFile(const std::filesystem::path& path);
+
+// How long a version file left by a download stays worth reading: one that a download finished
+// after its check's tick is read by the next check, but an old one says nothing about today.
+inline constexpr std::int64_t kVersionFileLifetimeSeconds = 3600;
+
+// What a check does with a version file it finds before its own download starts.
+enum class LeftVersionFile { None, Keep, Remove, Ignore };
+
+// A regular file younger than kVersionFileLifetimeSeconds is kept for the check to read. Anything
+// else (older, a link, a FIFO, a device) is removed when it is `user`'s own, so the check's own
+// download can take its place, and ignored otherwise; a folder is always only ignored.
+LeftVersionFile JudgeLeftVersionFile(const struct stat& info, std::int64_t now, unsigned user);
+
+// Judges the file at `path` as above and removes it when that is the judgement (never following
+// a link). What remains of it is to be read only when the judgement was Keep.
+LeftVersionFile ClearLeftVersionFile(const std::filesystem::path& path, std::int64_t now);
 
 // The first kVersionFileHeadMax bytes of such a file, or nothing when it is not one or cannot
 // be opened. Never waits on a FIFO and never follows a link.

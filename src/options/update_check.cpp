@@ -15,10 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <ctime>
 
 #include "ui_options_dialog.h"
 
@@ -94,6 +95,9 @@ void TPagesDlg::SpeedButton3Click()
     }
 
     BusyCursor busy;
+    // What an earlier download left is read at the tick only when it is fresh and a plain file;
+    // anything else is out of the way before this check's own download.
+    ClearLeftVersionFile(NativePath(services.files->dataFolder() + kVersionFile), std::time(nullptr));
     // A download whose tick has not come yet is replaced; the tick stays where it was.
     if (DownloadProcess) {
         DownloadProcess->end();
@@ -121,8 +125,11 @@ void TPagesDlg::Timer1Timer()
     }
 
     const QString path = Form1.Services().files->dataFolder() + kVersionFile;
-    const QFileInfo file(path);
-    if (!file.exists() && !file.isSymLink()) {
+    // This check's own document, or one an earlier check's download finished after its tick; a
+    // file of that name from anywhere else, or an old one, was fetched by nobody.
+    const bool fetched = VersionDownload::WroteFile(path)
+                         && ClearLeftVersionFile(NativePath(path), std::time(nullptr)) == LeftVersionFile::Keep;
+    if (!fetched) {
         addMemoLine(QString());
         addMemoLine(_("Unable to download version information file"));
         addMemoLine(_("Please check your internet connection before you update this software"));

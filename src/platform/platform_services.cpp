@@ -1,5 +1,7 @@
 #include "platform_services.h"
 
+#include "platform/ruler_slots.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +63,11 @@ QString QtFileLocations::dataFolder() const
     QDir().mkpath(user);
     if (!user.endsWith(QLatin1Char('/'))) user += QLatin1Char('/');
     return user;
+}
+
+QString FileLocations::rulerSlotsFolder() const
+{
+    return RulerSlots::DefaultFolder();
 }
 
 QString FileLocations::findData(const QString& relative) const

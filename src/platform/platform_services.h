@@ -47,6 +47,10 @@ public:
     // Where the settings and the update check's file live: the program's folder when it is
     // writable, else the per-user configuration folder.
     virtual QString dataFolder() const = 0;
+    // Where the running rulers of this user count themselves (RulerSlots), with a trailing
+    // separator; empty when there is no folder of the user's own for it. The user's runtime
+    // folder unless a test says otherwise.
+    virtual QString rulerSlotsFolder() const;
 
     // A file or folder the program ships (catalogues, help pages): beside the program in a
     // build tree, else under ../share/quillane/ of an installed copy. Empty when neither exists.

@@ -6,15 +6,49 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace quillane {
 
 namespace {
 
-// The update check reads the result two seconds after the start: the tool must be done by then.
-const QString kMaxSeconds = QStringLiteral("1.5");
+// Long enough for a slow network; a download still running at the program's end is ended.
+const QString kMaxSeconds = QStringLiteral("15");
 const QString kMaxRedirects = QStringLiteral("3");
 
+// The file a completed download last wrote, as the system knows it: a file put or changed in its
+// place since has another identity or time.
+struct WrittenFile {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+};
+
+std::optional<WrittenFile>& LastWritten()
+{
+    static std::optional<WrittenFile> written;
+    return written;
+}
+
+std::optional<WrittenFile> Identify(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return WrittenFile{path, info.st_dev, info.st_ino, info.st_mtim};
+}
+
 } // namespace
+
+bool VersionDownload::WroteFile(const QString& path)
+{
+    const std::optional<WrittenFile>& written = LastWritten();
+    const std::optional<WrittenFile> now = Identify(path);
+    return written && now && written->path == path && written->device == now->device && written->inode == now->inode
+           && written->modified.tv_sec == now->modified.tv_sec && written->modified.tv_nsec == now->modified.tv_nsec;
+}
 
 QString FindDownloadTool(const FileLocations& files)
 {
@@ -104,7 +138,7 @@ void VersionDownload::finished(int exitCode, QProcess::ExitStatus status)
         QSaveFile file(target_);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(head_);
-            file.commit();
+            if (file.commit()) LastWritten() = Identify(target_);
         }
     }
     if (released_) deleteLater();

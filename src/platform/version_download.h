@@ -14,9 +14,10 @@ namespace quillane {
 QString FindDownloadTool(const FileLocations& files);
 
 // What curl is told for one address: no user configuration, fail on HTTP errors (so an error
-// page never counts as the document), give up well before the update check reads its result,
-// follow at most a few redirects and only to http or https, and write the document to its
-// standard output, which the program reads.
+// page never counts as the document), give up after a while (a slow network still gets its
+// document through after the check's tick, for the next check to read), follow at most a few
+// redirects and only to http or https, and write the document to its standard output, which the
+// program reads.
 QStringList DownloadArguments(const QString& address);
 
 // One run of the download tool as a hidden child (argument list, no shell, no terminal). The
@@ -39,6 +40,11 @@ public:
     void collect();
     // Nobody waits for this run any more: it finishes by itself, then deletes itself.
     void release();
+
+    // Whether the file at `path` is, unchanged, one that a run of this program completed and
+    // wrote: anything else of that name (a file left by someone else, or replaced since) is not
+    // a document the update check fetched.
+    static bool WroteFile(const QString& path);
 
     qint64 processId() const { return process_.processId(); }
     bool running() const { return process_.state() != QProcess::NotRunning; }

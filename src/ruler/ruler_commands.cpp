@@ -2,8 +2,10 @@
 #include "ruler_window.h"
 
 #include "options/options_dialog.h"
+#include "platform/ruler_slots.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace quillane {
@@ -13,7 +15,25 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     // A drag sizes the window from where the button went down; a key that moved, turned or
     // resized it meanwhile would be undone or mixed into the drag (a ruler as thick as it is long).
     if (leftPressed_ || drag_ != DragKind::None) return;
+    // A held Ctrl+N starts one ruler, not one per repeat.
+    if (event->key() == Qt::Key_N && (event->modifiers() & Qt::ControlModifier)
+        && (event->isAutoRepeat() || ctrlHeldSinceFocus_ || lastNRelease_ == event->timestamp()))
+        return;
     FormKeyDown(event->key(), event->modifiers());
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control) ctrlHeldSinceFocus_ = false;
+    if (event->key() == Qt::Key_N) lastNRelease_ = event->timestamp();
+    QWidget::keyReleaseEvent(event);
+}
+
+void TForm1::focusInEvent(QFocusEvent* event)
+{
+    // The keyboard as it is now, not as the last event said.
+    ctrlHeldSinceFocus_ = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    QWidget::focusInEvent(event);
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
@@ -151,8 +171,10 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 void TForm1::StartSecondRuler()
 {
     ProgramPath = services_.files->programFolder() + QStringLiteral("quillane");
-    // A missing program file is silent; the ruler turns all the same.
-    if (QFileInfo(ProgramPath).isFile()) services_.processes->startDetached(ProgramPath, {});
+    // A missing program file is silent, and so is the limit on rulers running at once; the ruler
+    // turns all the same.
+    if (QFileInfo(ProgramPath).isFile() && RulerSlots(services_.files->rulerSlotsFolder()).promiseForNewRuler())
+        services_.processes->startDetached(ProgramPath, {});
     SetOrientation(Orientation == roHorizontal ? roVertical : roHorizontal);
 }
 

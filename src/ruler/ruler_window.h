@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -152,6 +153,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -190,6 +193,13 @@ private:
     QRect pressGeometry_;
     DragKind pressKind_ = DragKind::None;
     bool leftPressed_ = false;
+    // Ctrl was already down when the ruler took the keyboard: a Ctrl+N arriving before it goes
+    // up belongs to a press made elsewhere (a copy just started takes the keyboard while the
+    // key that started it still repeats), so it starts nothing.
+    bool ctrlHeldSinceFocus_ = false;
+    // The server's time of the last release of N: a repeat sends a release and a press of the
+    // same time, which tells a repeat even when Qt has not marked it as one.
+    std::optional<quint64> lastNRelease_;
 };
 
 } // namespace quillane

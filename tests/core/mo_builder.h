@@ -51,4 +51,30 @@ inline std::vector<char> BuildMo(const std::vector<std::pair<std::string, std::s
     return out;
 }
 
+// A well-formed catalogue of about `size` bytes whose every entry, in both tables, points at one
+// run of size/2 bytes of 'A' and a zero: the costliest file a reader that rescans or rehashes
+// aliased strings can be given.
+inline std::vector<char> BuildAliasedMo(std::size_t size)
+{
+    const std::size_t run = size / 2;
+    const std::size_t n = (size - run - 1 - MoLayout::kOriginalTable) / 16;
+    const std::size_t originals = MoLayout::kOriginalTable;
+    const std::size_t translations = originals + 8 * n;
+    const std::size_t strings = translations + 8 * n;
+    std::vector<char> out(strings + run + 1, 'A');
+    out.back() = '\0';
+    PutU32(out, 0, 0x950412de, false);
+    PutU32(out, 4, 0, false);
+    PutU32(out, MoLayout::kCount, static_cast<std::uint32_t>(n), false);
+    PutU32(out, MoLayout::kOriginals, static_cast<std::uint32_t>(originals), false);
+    PutU32(out, MoLayout::kTranslations, static_cast<std::uint32_t>(translations), false);
+    PutU32(out, 20, 0, false);
+    PutU32(out, 24, 0, false);
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        PutU32(out, originals + 8 * i, static_cast<std::uint32_t>(run), false);
+        PutU32(out, originals + 8 * i + 4, static_cast<std::uint32_t>(strings), false);
+    }
+    return out;
+}
+
 } // namespace quillane::testing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -175,6 +176,31 @@ TEST(MoCatalogue, DamagedFilesAreNoCatalogue)
             EXPECT_FALSE(MoCatalogue::Parse(std::move(mo)).has_value()) << d.name << (big ? " (big)" : " (little)");
         }
     }
+}
+
+// Entries that all name one long string: read as msgfmt never writes them, such a table costs
+// time growing with the square of the file, so it is no catalogue.
+TEST(MoCatalogue, TablesWhoseStringsOutgrowTheFileAreNoCatalogue)
+{
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{1} << 20}) {
+        std::vector<char> mo = testing::BuildAliasedMo(size);
+        ASSERT_EQ(mo.back(), '\0');
+        EXPECT_FALSE(MoCatalogue::Parse(std::move(mo)).has_value()) << size;
+    }
+}
+
+// Sharing strings is fine while a table's strings together still fit in the file.
+TEST(MoCatalogue, ASharedStringWithinTheFilesSizeIsRead)
+{
+    std::vector<char> mo = BuildMo({{"", "h"}, {"Border", "Bord"}, {"Tick", "Graduation"}});
+    // The third translation's table entry (length, offset) copied from the second's.
+    const std::size_t translations = MoLayout::kOriginalTable + 8 * 3;
+    std::copy_n(mo.begin() + static_cast<std::ptrdiff_t>(StringEntry(translations, 1)), 8,
+                mo.begin() + static_cast<std::ptrdiff_t>(StringEntry(translations, 2)));
+    const auto c = MoCatalogue::Parse(std::move(mo));
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(Found(*c, "Border"), "Bord");
+    EXPECT_EQ(Found(*c, "Tick"), "Bord");
 }
 
 // Random damage to a real file, a bounded number of times with a fixed seed: the reader either

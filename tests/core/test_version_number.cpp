@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,6 +154,63 @@ TEST_F(VersionFileOnDisk, LeavesAloneWhatIsNotAPlainWritableFile)
     fs::create_symlink(dir_ / "elsewhere", file_);
     EXPECT_FALSE(IsReplaceableVersionFile(file_)) << "link";
     EXPECT_FALSE(ReadVersionFileHead(file_)) << "link";
+}
+
+// What a check makes of a version file found before its own download, by kind, age and owner.
+struct LeftFileCase {
+    const char* name;
+    mode_t type;
+    std::int64_t age;
+    bool ours;
+    LeftVersionFile expected;
+};
+
+TEST(LeftVersionFile, OnlyAFreshPlainFileIsKept)
+{
+    constexpr std::int64_t now = 1'800'000'000;
+    constexpr unsigned me = 1000;
+    const LeftFileCase cases[] = {
+        {"fresh file", S_IFREG, 5, true, LeftVersionFile::Keep},
+        {"fresh file of another", S_IFREG, 5, false, LeftVersionFile::Keep},
+        {"59 minutes old", S_IFREG, 3599, true, LeftVersionFile::Keep},
+        {"an hour old", S_IFREG, 3600, true, LeftVersionFile::Remove},
+        {"a day old, another's", S_IFREG, 86400, false, LeftVersionFile::Ignore},
+        {"from the future", S_IFREG, -7200, true, LeftVersionFile::Keep},
+        {"link", S_IFLNK, 5, true, LeftVersionFile::Remove},
+        {"another's link", S_IFLNK, 5, false, LeftVersionFile::Ignore},
+        {"FIFO", S_IFIFO, 5, true, LeftVersionFile::Remove},
+        {"socket", S_IFSOCK, 5, true, LeftVersionFile::Remove},
+        {"folder", S_IFDIR, 5, true, LeftVersionFile::Ignore},
+    };
+    for (const LeftFileCase& c : cases) {
+        struct stat info {};
+        info.st_mode = c.type | 0644;
+        info.st_mtime = static_cast<time_t>(now - c.age);
+        info.st_uid = c.ours ? me : me + 1;
+        EXPECT_EQ(JudgeLeftVersionFile(info, now, me), c.expected) << c.name;
+    }
+}
+
+TEST_F(VersionFileOnDisk, ClearingRemovesOnlyWhatIsJudgedSo)
+{
+    const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
+    EXPECT_EQ(ClearLeftVersionFile(file_, now), LeftVersionFile::None);
+    Write("2.2.0.0");
+    EXPECT_EQ(ClearLeftVersionFile(file_, now), LeftVersionFile::Keep);
+    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_EQ(ClearLeftVersionFile(file_, now + 2 * 3600), LeftVersionFile::Remove);
+    EXPECT_FALSE(fs::exists(file_));
+
+    // A link goes, and what it pointed at stays.
+    std::ofstream(dir_ / "elsewhere") << "2.9.0.0";
+    fs::create_symlink(dir_ / "elsewhere", file_);
+    EXPECT_EQ(ClearLeftVersionFile(file_, now), LeftVersionFile::Remove);
+    EXPECT_FALSE(fs::is_symlink(file_));
+    EXPECT_TRUE(fs::exists(dir_ / "elsewhere"));
+
+    fs::create_directory(file_);
+    EXPECT_EQ(ClearLeftVersionFile(file_, now), LeftVersionFile::Ignore);
+    EXPECT_TRUE(fs::is_directory(file_));
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 
 #include "harness.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -284,6 +287,48 @@ TEST_F(CommandTest, CtrlNStartsASecondRulerAndTurnsTheFirst)
             second.adopt(id.trimmed(), value);
     }
     EXPECT_EQ(windows.size(), 2) << "visible windows named Quillane: " << windows.join(QLatin1Char(' ')).toStdString();
+    const QRect turned(100, 100, 42, 622);
+    EXPECT_EQ(ruler_.waitForGeometry(turned), turned);
+}
+
+// The processes running this test's copy of the program.
+std::vector<pid_t> rulerProcesses(const QString& program)
+{
+    std::vector<pid_t> found;
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// A key held down repeats; the ruler starts one copy for the press, not one per repeat.
+TEST_F(CommandTest, AHeldCtrlNStartsOneRuler)
+{
+    ASSERT_NO_FATAL_FAILURE(startDefaultRuler());
+    const QString program = QDir(ruler_.folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(ruler_.activate());
+    ASSERT_TRUE(runTool(QStringLiteral("/usr/bin/xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl+n")}).ok());
+    // Well past the repeat delay: dozens of repeats at the server's rate.
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(runTool(QStringLiteral("/usr/bin/xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+n")}).ok());
+
+    std::vector<pid_t> running;
+    waitUntil([&] {
+        running = rulerProcesses(program);
+        return running.size() >= 2;
+    });
+    // Copies a repeat would have started have had time to show.
+    std::this_thread::sleep_for(2s);
+    running = rulerProcesses(program);
+    const std::size_t count = running.size();
+    for (const pid_t pid : running)
+        if (pid != ruler_.processId())
+            ::kill(pid, SIGTERM);
+    EXPECT_EQ(count, 2u);
     const QRect turned(100, 100, 42, 622);
     EXPECT_EQ(ruler_.waitForGeometry(turned), turned);
 }

@@ -2,9 +2,13 @@
 // 1920 x 1080 desktop with a 40-pixel panel at the bottom.
 #include "ruler_fixture.h"
 #include "core/settings_record.h"
+#include "platform/ruler_slots.h"
 #include "ruler/ruler_window.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -158,6 +162,57 @@ private slots:
         QCOMPARE(fakes_->processes.started[0].first, program);
         QVERIFY(fakes_->processes.started[0].second.isEmpty());
         QCOMPARE(form_->Orientation, roHorizontal);
+    }
+
+    // Rulers are counted by the locks they hold: kRulerSlots - 1 running (this one among them)
+    // and the one the first Ctrl+N promises a slot to. Further starts wait until a ruler ends.
+    void ctrlNStopsAtTheLimitOfRulersRunningAtOnce()
+    {
+        QFile program(fakes_->files.programFolder() + QStringLiteral("quillane"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        const RulerSlots counted(fakes_->files.rulerSlotsFolder());
+        std::vector<RulerSlots::Held> running;
+        for (int i = 0; i < kRulerSlots - 1; ++i) {
+            auto held = RulerSlots(counted).take();
+            QVERIFY(held);
+            running.push_back(std::move(*held));
+        }
+
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(1));
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(1));
+        QCOMPARE(form_->Orientation, roHorizontal); // turned twice all the same
+
+        running.pop_back();
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(2));
+
+        // A promise to a copy that never started lapses.
+        for (const QFileInfo& file : QDir(fakes_->files.rulerSlotsFolder()).entryInfoList(QDir::Files)) {
+            QFile f(file.filePath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(3));
+    }
+
+    // Holding Ctrl+N repeats the key; only the press itself starts a ruler and turns this one.
+    void aRepeatedCtrlNStartsNothing()
+    {
+        QFile program(fakes_->files.programFolder() + QStringLiteral("quillane"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"), false);
+        QApplication::sendEvent(form_.get(), &press);
+        for (int i = 0; i < 30; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"), true);
+            QApplication::sendEvent(form_.get(), &repeat);
+        }
+        QCOMPARE(fakes_->processes.started.size(), std::size_t(1));
+        QCOMPARE(form_->Orientation, roVertical);
     }
 
     void settingsSurviveARestart()

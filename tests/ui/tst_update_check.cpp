@@ -7,6 +7,7 @@
 #include "ruler/ruler_window.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace quillane;
@@ -243,9 +245,11 @@ private slots:
         QCOMPARE(memo(), transcript(Outcome(outcome), latest));
         QCOMPARE(browserPages(), Outcome(outcome) == Outcome::Newer ? QStringList{downloadPage()} : QStringList{});
         QVERIFY(!QFileInfo::exists(versionFile()));
-        // Nothing of a download is left beside the program, not even later.
-        QTest::qWait(delayMs > 0 ? 1500 : 0);
-        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        // Nothing of a failed download is left beside the program; one that ends after the tick
+        // leaves its document for the next check.
+        if (delayMs > 0) QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(versionFile()), 4000);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+                 delayMs > 0 ? QStringList{QStringLiteral("ver.txt")} : QStringList{});
     }
 
     void aServerThatIsDownGivesNoFile()
@@ -288,7 +292,8 @@ private slots:
         for (const char* needed : {"--fail", "--max-time", "--location", "--max-redirs", "--proto", "--proto-redir"})
             QVERIFY2(given.contains(QString::fromLatin1(needed)), needed);
         const double seconds = given.value(given.indexOf(QStringLiteral("--max-time")) + 1).toDouble();
-        QVERIFY(seconds > 0 && seconds < 2.0);
+        // Bounded, yet long enough for a slow network to finish after the tick.
+        QVERIFY(seconds >= 10 && seconds <= 30);
     }
 
     void aToolThatFailsLeavesNothing()
@@ -363,19 +368,61 @@ private slots:
         QCOMPARE(ticks.size(), 1);
     }
 
-    void aReadOnlyVersionFileIsUnreadableAndStays()
+    // A file of that name that no download of the program wrote is never read, whatever it is;
+    // what is the user's own and no plain file is cleared away for the check's own download.
+    void aVersionFileNoDownloadWroteIsNeverRead_data()
     {
-        QFile file(versionFile());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("9.0.0.0");
-        file.close();
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("a plain file") << QStringLiteral("file") << true;
+        QTest::newRow("a read-only file") << QStringLiteral("read-only") << true;
+        QTest::newRow("a link to a version") << QStringLiteral("link") << false;
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << false;
+        QTest::newRow("a folder") << QStringLiteral("folder") << true;
+    }
+    void aVersionFileNoDownloadWroteIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, stays);
+        const QByteArray path = QFile::encodeName(versionFile());
+        const QString elsewhere = folder() + QStringLiteral("elsewhere.txt");
+        if (kind == QStringLiteral("link") || kind == QStringLiteral("file") || kind == QStringLiteral("read-only")) {
+            QFile file(kind == QStringLiteral("link") ? elsewhere : versionFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("9.0.0.0");
+            file.close();
+            if (kind == QStringLiteral("read-only")) QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadOther));
+            if (kind == QStringLiteral("link")) QVERIFY(QFile::link(elsewhere, versionFile()));
+        } else if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir(folder()).mkdir(QStringLiteral("ver.txt")));
+        }
         placeTool("exit 6");
         pressCheckNow();
         waitForTick();
-        QCOMPARE(memo(), transcript(Outcome::Unreadable));
-        QVERIFY(QFileInfo::exists(versionFile()));
+        QCOMPARE(memo(), transcript(Outcome::NotDownloaded));
         QCOMPARE(browserPages(), QStringList{});
+        struct stat info {};
+        QCOMPARE(::lstat(path.constData(), &info) == 0, stays);
+    }
+
+    // A document that a late download left is read by a check within the hour, never later.
+    void anOldDocumentOfALateDownloadIsClearedAway()
+    {
+        placeTool("if [ -e slow-done ]; then exit 7; fi; sleep 3; touch slow-done; printf 9.1.0.0");
+        pressCheckNow();
+        waitForTick();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(versionFile()), 4000);
+        QFile left(versionFile());
+        QVERIFY(left.open(QIODevice::ReadWrite));
+        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+        left.close();
+        pressCheckNow();
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::NotDownloaded));
+        QCOMPARE(browserPages(), QStringList{});
+        QVERIFY(!QFileInfo::exists(versionFile()));
     }
 
     void theStartUpCheckRunsWithTheDialogHidden()

@@ -2,6 +2,7 @@
 
 #include "platform/platform_services.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -67,6 +68,12 @@ public:
     QString programFolder() const override { return dir.path() + QStringLiteral("/"); }
     QString programFile() const override { return programFolder() + QStringLiteral("quillane"); }
     QString dataFolder() const override { return programFolder(); }
+    // The rulers counted are this test's own, never those of the user running the tests.
+    QString rulerSlotsFolder() const override
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("slots"));
+        return programFolder() + QStringLiteral("slots/");
+    }
 };
 
 struct FakeServices {
