@@ -19,12 +19,12 @@ struct Monitor {
     int dpiX = 0;
     int dpiY = 0;
     // In millimetres, as the monitor's EDID gives it to the window system; may be empty or wrong.
-    QSizeF physicalSize;
+    QSizeF physicalSize{};
     // The EDID's names where the window system passes them on, and the output's name.
-    QString manufacturer;
-    QString model;
-    QString serialNumber;
-    QString name;
+    QString manufacturer{};
+    QString model{};
+    QString serialNumber{};
+    QString name{};
 };
 
 // The monitors the ruler measures and docks against.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -353,6 +354,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("150 151 output:PRIMARY/1920x1080/508x286\n");
         file.close();
+        dlg_.reset();
         form_ = std::make_unique<TForm1>(fakes_->services());
         QCOMPARE(form_->PixelsPerInchX, 96);
         QTRY_COMPARE(form_->PixelsPerInchX, 150);
