@@ -130,8 +130,9 @@ protected:
     CalibrationTwoMonitorTest() { rightMonitor_ = QStringLiteral("1280/271x1024/217+1920+0"); }
 
     // Opens the options dialog on its Calibrate page (the page last shown stays for the next
-    // opening), clicks "From the monitor's size" and closes it again.
-    void calibrateFromTheMonitor(RulerProcess& ruler, bool toCalibratePage, const QString& screenshot)
+    // opening), clicks "From the monitor's size" and closes it again. A failure keeps a
+    // screenshot of the whole screen, dialog included.
+    void calibrateFromTheMonitor(RulerProcess& ruler, bool toCalibratePage)
     {
         const auto dialog = ruler.openOptionsDialog(QStringLiteral("^Options Dialogue"));
         ASSERT_TRUE(dialog) << ruler.lastError().toStdString();
@@ -145,7 +146,6 @@ protected:
         // The button's centre: its group's place, its own place and half its size.
         ASSERT_TRUE(clickOnScreen(*origin + QPoint(16 + 16 + 160, 124 + 110 + 13)));
         QThread::msleep(300);
-        grabScreen().save(artifactFolder() + QStringLiteral("/TwoMonitors.") + screenshot + QStringLiteral(".png"));
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([&] { return !ruler.windowNamed(QStringLiteral("^Options Dialogue")).has_value(); }, 5s));
     }
@@ -161,7 +161,8 @@ protected:
     static void expectInchTick(const RulerProcess& ruler, int inch, int other, const QString& screenshot)
     {
         const QImage image = ruler.waitForWindowImage([&](const QImage& i) { return inchTickAt(i, inch); });
-        image.save(artifactFolder() + QStringLiteral("/TwoMonitors.") + screenshot + QStringLiteral(".png"));
+        if (!inchTickAt(image, inch) || inchTickAt(image, other))
+            image.save(artifactFolder() + QStringLiteral("/TwoMonitors.") + screenshot + QStringLiteral(".png"));
         EXPECT_TRUE(inchTickAt(image, inch)) << "no whole-inch tick at x = " << inch << " (" << screenshot.toStdString() << ")";
         EXPECT_FALSE(inchTickAt(image, other)) << "a whole-inch tick at x = " << other << " (" << screenshot.toStdString() << ")";
     }
@@ -177,7 +178,7 @@ TEST_F(CalibrationTwoMonitorTest, EachMonitorKeepsTheCalibrationFromItsSize)
     ASSERT_TRUE(ruler_->activate());
     ASSERT_TRUE(ruler_->drag(grip, QPoint(2000, 400)));
     ASSERT_EQ(ruler_->waitForGeometry(onRight), onRight);
-    calibrateFromTheMonitor(*ruler_, true, QStringLiteral("CalibratePageOnRight"));
+    calibrateFromTheMonitor(*ruler_, true);
     ASSERT_FALSE(HasFatalFailure());
     expectInchTick(*ruler_, 120, 96, QStringLiteral("InchOnRight"));
 
@@ -186,7 +187,7 @@ TEST_F(CalibrationTwoMonitorTest, EachMonitorKeepsTheCalibrationFromItsSize)
     ASSERT_TRUE(ruler_->drag(grip, QPoint(-2000, -400)));
     ASSERT_EQ(ruler_->waitForGeometry(onLeft), onLeft);
     expectInchTick(*ruler_, 120, 96, QStringLiteral("InchOnLeftBeforeCalibrating"));
-    calibrateFromTheMonitor(*ruler_, false, QStringLiteral("CalibratePageOnLeft"));
+    calibrateFromTheMonitor(*ruler_, false);
     ASSERT_FALSE(HasFatalFailure());
     expectInchTick(*ruler_, 96, 120, QStringLiteral("InchOnLeft"));
 
