@@ -5,6 +5,7 @@
 #include "ruler/ruler_window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace quillane;
 using namespace Qt::StringLiterals;
@@ -360,6 +363,35 @@ private slots:
         QTRY_COMPARE(form_->PixelsPerInchX, 150);
         QCOMPARE(form_->PixelsPerInchY, 151);
         QVERIFY(wholeInchTickAt(form_->FaceImage(), 150));
+    }
+
+    // Whatever lies where the file belongs, the ruler starts, calibrates and closes as usual.
+    void aFifoOrFolderInPlaceOfTheFileNeverStopsTheRuler_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("folder") << false;
+    }
+    void aFifoOrFolderInPlaceOfTheFileNeverStopsTheRuler()
+    {
+        QFETCH(bool, fifo);
+        const QString path = form_->MonitorCalibrationPath();
+        if (fifo) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else QVERIFY(QDir().mkdir(path));
+        dlg_.reset();
+        form_ = std::make_unique<TForm1>(fakes_->services());
+        dlg_ = std::make_unique<TPagesDlg>(*form_);
+        QTest::qWait(50);
+        showCalibratePage();
+        dlg_->MonitorSizeBtn->click();
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        typeInto(dlg_->HorizontalPpiEdit, u"110"_s);
+        QCOMPARE(form_->PixelsPerInchX, 110);
+        dlg_.reset();
+        TCloseAction action = caFree;
+        form_->FormClose(action);
+        QCOMPARE(QFileInfo(path).isDir(), !fifo);
+        QVERIFY(QFile::exists(form_->SettingsPath()));
     }
 };
 
