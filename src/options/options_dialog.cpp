@@ -11,14 +11,14 @@
 #include "version.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QSpinBox>
-#include <QColorDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
