@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace quillane {
 
@@ -76,8 +77,11 @@ std::string MonitorKey(const MonitorIdentity& monitor)
     } else {
         key = "output:";
         AppendEscaped(key, monitor.outputName);
-        key += '/' + std::to_string(monitor.widthPixels) + 'x' + std::to_string(monitor.heightPixels) + '/'
-               + std::to_string(monitor.widthMillimetres) + 'x' + std::to_string(monitor.heightMillimetres);
+        for (const auto& [separator, number] : {std::pair{'/', monitor.widthPixels}, std::pair{'x', monitor.heightPixels},
+                                                std::pair{'/', monitor.widthMillimetres}, std::pair{'x', monitor.heightMillimetres}}) {
+            key += separator;
+            key += std::to_string(number);
+        }
     }
     // An over-long name is cut so that the line still fits; the sizes or serial that made it
     // unique are kept at its end.

@@ -71,7 +71,12 @@ TEST(MonitorFile, WritesNothingItCouldNotReadBack)
 List Numbered(int count)
 {
     List list;
-    for (int i = 0; i < count; ++i) list.push_back({"m" + std::to_string(i), 20 + i, 20 + i});
+    for (int i = 0; i < count; ++i) {
+        // Appended, not added: GCC 12's Release build mistakes "m" + text for an overlapping copy.
+        std::string key = "m";
+        key += std::to_string(i);
+        list.push_back({key, 20 + i, 20 + i});
+    }
     return list;
 }
 
