@@ -84,7 +84,7 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -283,14 +283,14 @@ void RemoveStaleTemporaries(const std::filesystem::path& target)
 
 // Overwrites a file in place: for a file that the user may write but not replace (another
 // user's, or in a folder the user may not write), as a plain open for writing would.
-bool WriteInPlace(const std::filesystem::path& path, const SettingsRecord& record)
+bool WriteInPlace(const std::filesystem::path& path, std::string_view bytes)
 {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (file.get() < 0) return false;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (!WriteAll(file.get(), record.data(), record.size())) return false;
-    if (::ftruncate(file.get(), static_cast<off_t>(record.size())) != 0) return false;
+    if (!WriteAll(file.get(), bytes.data(), bytes.size())) return false;
+    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) return false;
     if (::fsync(file.get()) != 0) return false;
     return ::close(file.release()) == 0;
 }
@@ -298,6 +298,11 @@ bool WriteInPlace(const std::filesystem::path& path, const SettingsRecord& recor
 } // namespace
 
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record)
+{
+    return ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+}
+
+bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::optional<std::filesystem::path> resolved = ResolveLinks(path);
     if (!resolved) return false;
@@ -316,7 +321,7 @@ bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& 
     // Beside the target, so the rename stays within one file system and is atomic.
     std::string temporary = target.native() + kTemporaryInfix + std::string(kTemporaryRandomLength, 'X');
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return exists && WriteInPlace(target, record);
+    if (file.get() < 0) return exists && WriteInPlace(target, bytes);
 
     const auto fail = [&temporary] {
         ::unlink(temporary.c_str());
@@ -327,13 +332,13 @@ bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& 
         // Renaming over another user's file would take it over; write into it instead.
         if (previous.st_uid != ::geteuid()) {
             ::unlink(temporary.c_str());
-            return WriteInPlace(target, record);
+            return WriteInPlace(target, bytes);
         }
         // mkstemp creates the file private; a file being replaced keeps the access it had.
         ::fchmod(file.get(), previous.st_mode & 07777);
     }
 
-    if (!WriteAll(file.get(), record.data(), record.size())) return fail();
+    if (!WriteAll(file.get(), bytes.data(), bytes.size())) return fail();
     if (::fsync(file.get()) != 0) return fail();
     if (::close(file.release()) != 0) return fail();
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillane {
@@ -75,5 +76,8 @@ std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path
 // Another user's file that the user may write is written in place, so it keeps its owner.
 // Temporaries that killed saves left behind are removed. Returns false when nothing was written.
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record);
+
+// The same careful replacement for any other file of ours.
+bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace quillane

@@ -12,10 +12,13 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -163,6 +166,8 @@ void TPagesDlg::connectHandlers()
 
 bool TPagesDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && enterInCalibrationBox(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QDialog::eventFilter(watched, event);
     const std::pair<QObject*, void (TPagesDlg::*)()> handlers[] = {
@@ -207,6 +212,7 @@ void TPagesDlg::EnsureForm()
     bindControls();
     decorate();
     connectHandlers();
+    setUpCalibratePage();
     setUpLanguagePage();
     setUpUpdatePage();
     TranslateComponent(this);
@@ -240,6 +246,7 @@ void TPagesDlg::FormShow()
     if (Form1.Units >= ruInch && Form1.Units <= ruPica) unitButtons[Form1.Units]->setChecked(true);
     // Raises an opacity below the track bar's least position to that position.
     TrackBar1Change();
+    CalibrationMessage->clear();
     UpdateCalibrationControls();
 
     ThisVersion();
@@ -343,6 +350,8 @@ void TPagesDlg::SpeedButton5Click()
     }
     Form1.Marker->setPenColour(ComplementColour(Form1.BackgroundColor));
     Form1.Repaint();
+    Form1.RememberCalibration();
+    if (ui_) ShowCalibration();
 }
 
 void TPagesDlg::SpeedButton1Click()
@@ -405,7 +414,12 @@ void TPagesDlg::UpdateCalibrationControls()
     // Controls not built yet are set when they are.
     if (!ui_) return;
     // Pixels and percent of the screen do not depend on the calibration.
-    if (Form1.Units == ruPixel || Form1.Units == ruPercent) {
+    const bool calibrated = Form1.Units != ruPixel && Form1.Units != ruPercent;
+    for (QWidget* control : std::initializer_list<QWidget*>{HorizontalPpiEdit, VerticalPpiEdit, MonitorSizeBtn,
+                                                            KnownLengthEdit, KnownLengthUnit, KnownLengthSetBtn, BankCardBtn})
+        control->setEnabled(calibrated);
+    ShowCalibration();
+    if (!calibrated) {
         HUpDown->setEnabled(false);
         VUpDown->setEnabled(false);
         SpeedButton2->setEnabled(false);
@@ -421,6 +435,7 @@ void TPagesDlg::HUpDownChangingEx(TUpDownDirection direction)
     if (Form1.Orientation != roHorizontal) return;
     Form1.StepCalibration(true, direction == updUp);
     Form1.FormPaint();
+    calibrationChanged();
 }
 
 void TPagesDlg::VUpDownChangingEx(TUpDownDirection direction)
@@ -428,12 +443,14 @@ void TPagesDlg::VUpDownChangingEx(TUpDownDirection direction)
     if (Form1.Orientation != roVertical) return;
     Form1.StepCalibration(false, direction == updUp);
     Form1.FormPaint();
+    calibrationChanged();
 }
 
 void TPagesDlg::SpeedButton2Click()
 {
     Form1.ResetCalibration();
     Form1.FormPaint();
+    calibrationChanged();
 }
 
 } // namespace quillane

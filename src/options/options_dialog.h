@@ -10,6 +10,9 @@
 
 class QColorDialog;
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -62,6 +65,11 @@ public:
     void HUpDownChangingEx(TUpDownDirection direction);
     void VUpDownChangingEx(TUpDownDirection direction);
     void SpeedButton2Click();
+    void HorizontalPpiEditChange();
+    void VerticalPpiEditChange();
+    void MonitorSizeBtnClick();
+    void KnownLengthSetBtnClick();
+    void BankCardBtnClick();
     void HelpBtnClick();
     void ListBox1Click();
     void FormPaint();
@@ -74,6 +82,8 @@ public:
     // control pointer below is null.
     void EnsureForm();
     void UpdateCalibrationControls();
+    // The ruler's pixels per inch of both axes into the value boxes.
+    void ShowCalibration();
     // The program's own version as "%d.%d.%d.%d", into VersionText.
     void ThisVersion();
 
@@ -114,6 +124,15 @@ public:
     UpDown* HUpDown = nullptr;
     UpDown* VUpDown = nullptr;
     QToolButton* SpeedButton2 = nullptr;
+    QSpinBox* HorizontalPpiEdit = nullptr;
+    QSpinBox* VerticalPpiEdit = nullptr;
+    QPushButton* MonitorSizeBtn = nullptr;
+    QDoubleSpinBox* KnownLengthEdit = nullptr;
+    QComboBox* KnownLengthUnit = nullptr;
+    QPushButton* KnownLengthSetBtn = nullptr;
+    QPushButton* BankCardBtn = nullptr;
+    // Why a calibration was refused, or what it was set from.
+    QLabel* CalibrationMessage = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
     QGroupBox* GroupBox8 = nullptr;
     QListWidget* ListBox1 = nullptr;
@@ -152,6 +171,12 @@ private:
     void setUpLanguagePage();
     // Selects LanguageCode's entry in both language lists, or none when it is not one of them.
     void selectLanguage();
+    // The calibrate page's own controls beyond the form's: bound and connected.
+    void setUpCalibratePage();
+    // The ruler's calibration changed here: kept for its monitor and shown.
+    void calibrationChanged();
+    // Enter in a value or length box takes what was typed and keeps the dialog open.
+    bool enterInCalibrationBox(QObject* watched, const QKeyEvent& key);
     // The update page's controls and its timer: bound, drawn and connected.
     void setUpUpdatePage();
     // Adds one line to Memo1.

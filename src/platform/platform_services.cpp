@@ -23,7 +23,8 @@ std::vector<Monitor> QtDesktop::monitors() const
     QScreen* first = primary();
     for (QScreen* s : QGuiApplication::screens()) {
         Monitor m{s->geometry(), s->availableGeometry(), qRound(s->logicalDotsPerInchX()),
-                  qRound(s->logicalDotsPerInchY())};
+                  qRound(s->logicalDotsPerInchY()), s->physicalSize(), s->manufacturer(), s->model(),
+                  s->serialNumber(), s->name()};
         if (s == first) result.insert(result.begin(), m);
         else result.push_back(m);
     }

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,13 @@ struct Monitor {
     QRect workArea;
     int dpiX = 0;
     int dpiY = 0;
+    // In millimetres, as the monitor's EDID gives it to the window system; may be empty or wrong.
+    QSizeF physicalSize{};
+    // The EDID's names where the window system passes them on, and the output's name.
+    QString manufacturer{};
+    QString model{};
+    QString serialNumber{};
+    QString name{};
 };
 
 // The monitors the ruler measures and docks against.

@@ -41,6 +41,46 @@ void TForm1::ResetCalibration()
     if (monitor.dpiY > 0) fontDpi_ = monitor.dpiY;
 }
 
+// Each monitor keeps its own calibration; one without keeps the ruler's as it is.
+void TForm1::followMonitorCalibration(const Monitor& monitor)
+{
+    std::string key = MonitorKeyOf(monitor);
+    if (key == calibratedMonitor_) return;
+    const bool starting = calibratedMonitor_.empty();
+    calibratedMonitor_ = std::move(key);
+    // At start-up the settings record holds the calibration of the monitor the ruler was left
+    // on, most often this one: the file may wait until the first paint is out.
+    if (starting) QTimer::singleShot(0, this, &TForm1::takeStoredCalibration);
+    else takeStoredCalibration();
+}
+
+void TForm1::takeStoredCalibration()
+{
+    const std::optional<MonitorCalibration> stored = monitorCalibrations().find(calibratedMonitor_);
+    if (!stored || (stored->x == PixelsPerInchX && stored->y == PixelsPerInchY)) return;
+    PixelsPerInchX = stored->x;
+    PixelsPerInchY = stored->y;
+    if (!face_.isNull()) Repaint();
+}
+
+void TForm1::RememberCalibration()
+{
+    calibratedMonitor_ = MonitorKeyOf(RulerMonitor());
+    monitorCalibrations().remember(MonitorCalibration{calibratedMonitor_, PixelsPerInchX, PixelsPerInchY});
+}
+
+MonitorCalibrationMemory& TForm1::monitorCalibrations()
+{
+    if (!monitorCalibrations_)
+        monitorCalibrations_ = std::make_unique<MonitorCalibrationMemory>(MonitorCalibrationPath().toStdString());
+    return *monitorCalibrations_;
+}
+
+QString TForm1::MonitorCalibrationPath() const
+{
+    return services_.files->dataFolder() + QStringLiteral("monitors");
+}
+
 // ---- Monitors ----------------------------------------------------------------------------
 
 Monitor TForm1::RulerMonitor() const
@@ -55,6 +95,7 @@ Monitor TForm1::RulerMonitor() const
 void TForm1::measureMonitor()
 {
     const Monitor monitor = RulerMonitor();
+    followMonitorCalibration(monitor);
     const QSize size = monitor.geometry.size();
     const int dpi = monitor.dpiY > 0 ? monitor.dpiY : fontDpi_;
     if (size == QSize(ScreenWidth, ScreenHeight) && dpi == fontDpi_) return;

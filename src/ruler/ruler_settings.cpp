@@ -101,6 +101,7 @@ void TForm1::SaveSettings()
     s.LanguageCode = LanguageCode.toLatin1().toStdString();
     EncodeSettings(s, SettingsBuffer);
     WriteSettingsFile(SettingsPath().toStdString(), SettingsBuffer);
+    if (monitorCalibrations_) monitorCalibrations_->save();
 }
 
 } // namespace quillane

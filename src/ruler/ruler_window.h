@@ -5,6 +5,7 @@
 #include "core/ruler_types.h"
 #include "core/scale_painter.h"
 #include "core/settings_record.h"
+#include "platform/monitor_calibration_file.h"
 #include "platform/platform_services.h"
 #include "ruler/shape_widget.h"
 
@@ -16,7 +17,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -72,6 +75,11 @@ public:
     // Monitors came, went or changed: a ruler left on none returns to the primary one, and the
     // screen measures follow the ruler's monitor.
     void MonitorsChanged();
+    // Keeps the calibration in force as the ruler's monitor's own, for when the ruler comes back
+    // to it; the file is written with the settings.
+    void RememberCalibration();
+    // The file of each monitor's calibration, beside the settings file.
+    QString MonitorCalibrationPath() const;
 
     // Window properties, named as the settings know them.
     int Left() const { return x(); }
@@ -173,6 +181,10 @@ private:
     void moveKeepingSize(int left, int top);
     void measureMonitor();
     void watchScreens();
+    // The ruler is on this monitor now: its stored calibration, if it has one, takes over.
+    void followMonitorCalibration(const Monitor& monitor);
+    void takeStoredCalibration();
+    MonitorCalibrationMemory& monitorCalibrations();
 
     PlatformServices services_;
     QImage face_;
@@ -187,6 +199,10 @@ private:
     bool closing_ = false;
     bool faceStale_ = true;
     bool iconRequested_ = false;
+    // Read when first needed, never before the first paint.
+    std::unique_ptr<MonitorCalibrationMemory> monitorCalibrations_;
+    // The monitor whose calibration PixelsPerInchX and PixelsPerInchY hold.
+    std::string calibratedMonitor_;
 
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;

@@ -3,7 +3,9 @@
 
 #include "harness.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <memory>
 
@@ -42,7 +44,7 @@ protected:
         })) << "openbox did not start";
         for (const QStringList& monitor :
              {QStringList{QStringLiteral("LEFT"), QStringLiteral("1920/508x1080/286+0+0"), QStringLiteral("screen")},
-              QStringList{QStringLiteral("RIGHT"), QStringLiteral("1280/338x1024/270+1920+0"), QStringLiteral("none")}}) {
+              QStringList{QStringLiteral("RIGHT"), rightMonitor_, QStringLiteral("none")}}) {
             const ToolResult r = runTool(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
             ASSERT_TRUE(r.ok()) << r.err.toStdString();
         }
@@ -70,6 +72,8 @@ protected:
         return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).ok();
     }
 
+    // 96 pixels per inch, as the left one.
+    QString rightMonitor_ = QStringLiteral("1280/338x1024/270+1920+0");
     QProcess server_;
     QProcess windowManager_;
     QByteArray savedDisplay_;
@@ -118,6 +122,104 @@ TEST_F(TwoMonitorTest, RulerWorksOnTheMonitorItIsOn)
         return shown.width() >= 8 && shown.height() >= 8;
     })) << "the ruler stayed off the remaining monitor";
     EXPECT_TRUE(ruler_->running());
+}
+
+// The same desktop with a denser right monitor: 1280 pixels on 271 mm, 120 pixels per inch.
+class CalibrationTwoMonitorTest : public TwoMonitorTest {
+protected:
+    CalibrationTwoMonitorTest() { rightMonitor_ = QStringLiteral("1280/271x1024/217+1920+0"); }
+
+    // Opens the options dialog on its Calibrate page (the page last shown stays for the next
+    // opening), clicks "From the monitor's size" and closes it again. A failure keeps a
+    // screenshot of the whole screen, dialog included.
+    void calibrateFromTheMonitor(RulerProcess& ruler, bool toCalibratePage)
+    {
+        const auto dialog = ruler.openOptionsDialog(QStringLiteral("^Options Dialogue"));
+        ASSERT_TRUE(dialog) << ruler.lastError().toStdString();
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *dialog}, 3s);
+        if (toCalibratePage) {
+            ASSERT_TRUE(key(QStringLiteral("ctrl+Tab")));
+            QThread::msleep(300);
+        }
+        const auto origin = optionsPageOrigin(*dialog);
+        ASSERT_TRUE(origin);
+        // The button's centre: its group's place, its own place and half its size.
+        ASSERT_TRUE(clickOnScreen(*origin + QPoint(16 + 16 + 160, 124 + 110 + 13)));
+        QThread::msleep(300);
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return !ruler.windowNamed(QStringLiteral("^Options Dialogue")).has_value(); }, 5s));
+    }
+
+    static bool inchTickAt(const QImage& image, int x)
+    {
+        for (int row = 0; row < 14; ++row)
+            if (pixelAt(image, x, row) != kBlack) return false;
+        return true;
+    }
+
+    // The whole-inch tick shows at `inch` pixels from the start, and not at the other density's.
+    static void expectInchTick(const RulerProcess& ruler, int inch, int other, const QString& screenshot)
+    {
+        const QImage image = ruler.waitForWindowImage([&](const QImage& i) { return inchTickAt(i, inch); });
+        if (!inchTickAt(image, inch) || inchTickAt(image, other))
+            image.save(artifactFolder() + QStringLiteral("/TwoMonitors.") + screenshot + QStringLiteral(".png"));
+        EXPECT_TRUE(inchTickAt(image, inch)) << "no whole-inch tick at x = " << inch << " (" << screenshot.toStdString() << ")";
+        EXPECT_FALSE(inchTickAt(image, other)) << "a whole-inch tick at x = " << other << " (" << screenshot.toStdString() << ")";
+    }
+};
+
+TEST_F(CalibrationTwoMonitorTest, EachMonitorKeepsTheCalibrationFromItsSize)
+{
+    const QPoint grip(300, kMidRow);
+    const QRect onLeft(100, 100, 622, 42);
+    const QRect onRight(2100, 500, 622, 42);
+    ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
+    ASSERT_EQ(ruler_->waitForGeometry(onLeft), onLeft);
+    ASSERT_TRUE(ruler_->activate());
+    ASSERT_TRUE(ruler_->drag(grip, QPoint(2000, 400)));
+    ASSERT_EQ(ruler_->waitForGeometry(onRight), onRight);
+    calibrateFromTheMonitor(*ruler_, true);
+    ASSERT_FALSE(HasFatalFailure());
+    expectInchTick(*ruler_, 120, 96, QStringLiteral("InchOnRight"));
+
+    // The left monitor has nothing stored yet: the ruler keeps its calibration until it is set.
+    ASSERT_TRUE(ruler_->activate());
+    ASSERT_TRUE(ruler_->drag(grip, QPoint(-2000, -400)));
+    ASSERT_EQ(ruler_->waitForGeometry(onLeft), onLeft);
+    expectInchTick(*ruler_, 120, 96, QStringLiteral("InchOnLeftBeforeCalibrating"));
+    calibrateFromTheMonitor(*ruler_, false);
+    ASSERT_FALSE(HasFatalFailure());
+    expectInchTick(*ruler_, 96, 120, QStringLiteral("InchOnLeft"));
+
+    ASSERT_TRUE(ruler_->activate());
+    ASSERT_TRUE(ruler_->drag(grip, QPoint(2000, 400)));
+    ASSERT_EQ(ruler_->waitForGeometry(onRight), onRight);
+    expectInchTick(*ruler_, 120, 96, QStringLiteral("InchBackOnRight"));
+
+    // Closed on the right monitor and started again: both are remembered.
+    ASSERT_TRUE(ruler_->pressKey(QStringLiteral("Escape")));
+    ASSERT_EQ(ruler_->waitForExit(), 0);
+    const auto settings = ruler_->readSettings();
+    ASSERT_TRUE(settings);
+    QFile monitors(ruler_->folder() + QStringLiteral("/monitors"));
+    ASSERT_TRUE(monitors.open(QIODevice::ReadOnly));
+    const QByteArray calibrations = monitors.readAll();
+    EXPECT_EQ(calibrations.count('\n'), 3) << calibrations.toStdString();
+
+    auto again = std::make_unique<RulerProcess>();
+    ASSERT_TRUE(again->placeSettings(*settings));
+    QFile copy(again->folder() + QStringLiteral("/monitors"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(calibrations);
+    copy.close();
+    ruler_ = std::move(again);
+    ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
+    ASSERT_EQ(ruler_->waitForGeometry(onRight), onRight);
+    expectInchTick(*ruler_, 120, 96, QStringLiteral("InchOnRightAfterRestart"));
+    ASSERT_TRUE(ruler_->activate());
+    ASSERT_TRUE(ruler_->drag(grip, QPoint(-2000, -400)));
+    ASSERT_EQ(ruler_->waitForGeometry(onLeft), onLeft);
+    expectInchTick(*ruler_, 96, 120, QStringLiteral("InchOnLeftAfterRestart"));
 }
 
 } // namespace

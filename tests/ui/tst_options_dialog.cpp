@@ -134,11 +134,11 @@ private slots:
         // Wide enough for "Centimetre" in the fonts found here; each ends short of the next.
         QTest::newRow("RadioButton1") << u"GroupBox9"_s << QRect(14, 25, 97, 17) << none << u"Centimetre"_s;
         QTest::newRow("RadioButton7") << u"GroupBox9"_s << QRect(410, 25, 97, 17) << none << u"Pica"_s;
-        QTest::newRow("GroupBox4") << u"TabSheet3"_s << QRect(16, 124, 500, 180) << none << none;
-        QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 321, 137) << u"Help on Calibration"_s << none;
+        QTest::newRow("GroupBox4") << u"TabSheet3"_s << QRect(16, 124, 500, 198) << none << none;
+        QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 321, 50) << u"Help on Calibration"_s << none;
         QTest::newRow("HUpDown") << u"GroupBox4"_s << QRect(352, 24, 78, 42) << u"Change horizontal calibration"_s << none;
         QTest::newRow("VUpDown") << u"GroupBox4"_s << QRect(448, 83, 42, 78) << u"Change vertical calibration"_s << none;
-        QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to default pixels per inch"_s << none;
+        QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to the desktop's logical pixels per inch"_s << none;
         QTest::newRow("Memo3") << u"TabSheet5"_s << QRect(12, 60, 500, 245) << none << u"Licence agreement for this programme"_s;
         for (const char* panel : {"Panel6", "Panel4", "Panel1", "Panel3", "Panel7"})
             QTest::newRow(panel) << QString() << QRect(0, 0, 530, 54) << none << none;

@@ -18,12 +18,15 @@ public:
     int dpiX = 96;
     int dpiY = 96;
     QRect area{0, 0, 1920, 1040};
+    // What the primary monitor says about itself: 96 pixels per inch, no EDID names.
+    QSizeF physicalSize{508, 286};
+    QString name = QStringLiteral("PRIMARY");
     // More monitors beside the primary one described above.
     std::vector<Monitor> others;
 
     std::vector<Monitor> monitors() const override
     {
-        std::vector<Monitor> all{Monitor{QRect(QPoint(0, 0), size), area, dpiX, dpiY}};
+        std::vector<Monitor> all{Monitor{QRect(QPoint(0, 0), size), area, dpiX, dpiY, physicalSize, {}, {}, {}, name}};
         all.insert(all.end(), others.begin(), others.end());
         return all;
     }
