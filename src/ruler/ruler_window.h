@@ -9,6 +9,7 @@
 #include "ruler/shape_widget.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -68,6 +69,10 @@ public:
     void Repaint();
     // The monitor that holds the ruler's top-left corner, else the nearest one.
     Monitor RulerMonitor() const;
+    // The ruler's calibration with the percent of its monitor, as the scale and readout use it.
+    AxisCalibration Calibration() const;
+    // Covers the screen with the measuring overlay; one at a time.
+    void MeasureOnScreen();
     // Monitors came, went or changed: a ruler left on none returns to the primary one, and the
     // screen measures follow the ruler's monitor.
     void MonitorsChanged();
@@ -105,6 +110,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* Options1 = nullptr;
     QAction* Help1 = nullptr;
+    QAction* Measure1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     // The options dialog, made hidden right after this window; it attaches itself here.
@@ -172,6 +178,8 @@ private:
     void watchScreens();
 
     PlatformServices services_;
+    // Made when first asked for, never at start-up.
+    QPointer<QWidget> measureOverlay_;
     QImage face_;
     QRegion faceMask_;
     std::uint8_t alphaBlendValue_ = 255;
