@@ -44,6 +44,8 @@ public:
     QString textToCopy() const;
     // The words of measurement texts in the interface language.
     static MeasureWords TranslatedWords();
+    // Monitors came or went: the overlay shrinks to those left, or closes when none is.
+    void monitorsChanged();
 
 signals:
     // The overlay has closed; it deletes itself afterwards.
@@ -67,7 +69,6 @@ private:
     void measureGaps();
     // The monitor that holds a point of the screen, else the nearest one.
     QRect monitorAt(QPoint onScreen) const;
-    void monitorsChanged();
     QRect coveredArea() const;
 
     void paintMeasurement(QPainter& painter, const Measurement& measurement, bool live) const;
