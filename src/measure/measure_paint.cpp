@@ -40,12 +40,15 @@ void StrokeTwice(QPainter& painter, const QColor& colour, const std::function<vo
     draw();
 }
 
-// The rectangle placed beside `anchor`, moved inside `bounds` where it would stick out.
-QRect PlaceBeside(QPoint anchor, QSize size, const QRect& bounds, int offset)
+// The rectangle placed beside `anchor`, below it or above it, moved inside `bounds` where it would
+// stick out. Labels go above and the loupe below, so the two do not cover each other.
+QRect PlaceBeside(QPoint anchor, QSize size, const QRect& bounds, int offset, bool above)
 {
     QRect rect(anchor + QPoint(offset, offset), size);
+    if (above) rect.moveBottom(anchor.y() - offset);
     if (rect.right() > bounds.right()) rect.moveRight(anchor.x() - offset);
     if (rect.bottom() > bounds.bottom()) rect.moveBottom(anchor.y() - offset);
+    if (rect.top() < bounds.top() && above) rect.moveTop(anchor.y() + offset);
     if (rect.left() < bounds.left()) rect.moveLeft(bounds.left());
     if (rect.top() < bounds.top()) rect.moveTop(bounds.top());
     return rect;
@@ -76,7 +79,7 @@ void MeasureOverlay::paintLabel(QPainter& painter, QPoint anchor, const QString&
 {
     const QFontMetrics metrics = painter.fontMetrics();
     const QSize size(metrics.horizontalAdvance(text) + 2 * kPanelPadding, metrics.height() + 2 * kPanelPadding);
-    const QRect box = PlaceBeside(anchor, size, monitor, kMargin);
+    const QRect box = PlaceBeside(anchor, size, monitor, kMargin, true);
     painter.fillRect(box, kPanelColour);
     painter.setPen(kPanelText);
     painter.drawText(box.adjusted(kPanelPadding, kPanelPadding, -kPanelPadding, -kPanelPadding),
@@ -163,7 +166,7 @@ void MeasureOverlay::paintLoupe(QPainter& painter) const
     const QRect monitor = monitorAt(pointer_);
     const QFontMetrics metrics = painter.fontMetrics();
     const QSize size(side, side + metrics.height() + kPanelPadding);
-    const QRect box = PlaceBeside(pointer_, size + QSize(2, 2), monitor, kLoupeOffset);
+    const QRect box = PlaceBeside(pointer_, size + QSize(2, 2), monitor, kLoupeOffset, false);
     const QRect zoomed(box.topLeft() + QPoint(1, 1), QSize(side, side));
 
     painter.save();
