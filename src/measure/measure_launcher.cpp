@@ -21,12 +21,16 @@ std::function<QImage(const QRect&)>& PictureSourceForTesting()
 // Each monitor's part of the screen, placed where it lies in `area`.
 QImage GrabScreens(const QRect& area)
 {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // One monitor, the usual case: its grab is the picture, without a copy.
+    if (screens.size() == 1 && screens.front()->geometry() == area) return screens.front()->grabWindow(0).toImage();
     QImage picture(area.size(), QImage::Format_RGB32);
     if (picture.isNull()) return {};
+    // Where no monitor lies (monitors of different sizes) the picture is black.
     picture.fill(Qt::black);
     QPainter painter(&picture);
     bool any = false;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    for (QScreen* screen : screens) {
         const QPixmap part = screen->grabWindow(0);
         if (part.isNull()) continue;
         painter.drawPixmap(screen->geometry().topLeft() - area.topLeft(), part);
@@ -69,7 +73,6 @@ MeasureOverlay* OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const
     auto* overlay = new MeasureOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration);
     overlay->show();
     overlay->raise();
-    overlay->activateWindow();
     return overlay;
 }
 

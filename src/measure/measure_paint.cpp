@@ -5,7 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -67,11 +67,14 @@ void MeasureOverlay::paintEvent(QPaintEvent*)
     paintLoupe(painter);
     paintLegend(painter);
 
-    if (!keyboardTaken_ && isVisible()) {
-        // Once the window is on the screen: the keys go here until the overlay closes.
+    if (!keyboardTaken_) {
         keyboardTaken_ = true;
-        activateWindow();
-        grabKeyboard();
+        // Once the picture is on the screen (a window must be mapped to take the keyboard): the
+        // keys come here until the overlay closes.
+        QTimer::singleShot(0, this, [this] {
+            activateWindow();
+            grabKeyboard();
+        });
     }
 }
 
