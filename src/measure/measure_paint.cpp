@@ -174,6 +174,9 @@ void MeasureOverlay::paintLoupe(QPainter& painter) const
 
     painter.save();
     painter.fillRect(box.adjusted(-1, -1, 1, 1), kPanelColour);
+    // A light edge: the panel alone vanishes over a dark picture.
+    painter.setPen(QPen(QColor(160, 160, 160), 1));
+    painter.drawRect(box.adjusted(-1, -1, 0, 0));
     // Pixels beside the picture's edge show as the panel, not as stretched edge pixels.
     const QRect sample(inPicture - QPoint(kLoupeRadius, kLoupeRadius), QSize(2 * kLoupeRadius + 1, 2 * kLoupeRadius + 1));
     const QRect inside = sample.intersected(picture_.rect());
