@@ -65,6 +65,8 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     // A monitor unplugged while measuring shrinks the overlay; the measurements stay.
     connect(qApp, &QGuiApplication::screenRemoved, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::screenAdded, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
+    for (QScreen* screen : QGuiApplication::screens())
+        connect(screen, &QScreen::geometryChanged, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
 }
 
 MeasureOverlay::~MeasureOverlay() = default;
