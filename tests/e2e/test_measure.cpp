@@ -42,10 +42,11 @@ QString clipboard()
     return read.ok() ? QString::fromUtf8(read.out) : QString();
 }
 
-// Ctrl+C until the clipboard holds the expected text (the input before it may still be on its way).
-bool copies(const QString& expected)
+// Ctrl+C, after the keys given, until the clipboard holds the expected text: the input before it
+// may still be on its way, and keys typed before the overlay has taken the keyboard go elsewhere.
+bool copies(const QString& expected, const QStringList& keysBefore = {})
 {
-    return waitUntil([&] { return typeKeys({QStringLiteral("ctrl+c")}) && clipboard() == expected; }, 5s);
+    return waitUntil([&] { return typeKeys(keysBefore + QStringList{QStringLiteral("ctrl+c")}) && clipboard() == expected; }, 5s);
 }
 
 // The legend's dark panel in the top-left corner, over a white picture.
@@ -63,8 +64,7 @@ void measureTheBoxAndALine()
     ASSERT_TRUE(legendShows()) << "the overlay's legend did not show";
     // Gaps inside the box.
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("650"), QStringLiteral("500")}).ok());
-    ASSERT_TRUE(typeKeys({QStringLiteral("3")}));
-    EXPECT_TRUE(copies(kGapsInTheBox)) << "clipboard: " << clipboard().toStdString();
+    EXPECT_TRUE(copies(kGapsInTheBox, {QStringLiteral("3")})) << "clipboard: " << clipboard().toStdString();
     // The picture on screen keeps the loupe and the arms for a look.
     grabScreen().save(QDir(artifactFolder()).filePath(QStringLiteral("measure-gaps.png")));
 
