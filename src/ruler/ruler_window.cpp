@@ -65,7 +65,7 @@ void TForm1::buildMenu()
     Options1->setObjectName(QStringLiteral("Options1"));
     Help1 = PopupMenu1->addAction(HelpIcon(), N_("&Help..."), this, &TForm1::Help1Click);
     Help1->setObjectName(QStringLiteral("Help1"));
-    Measure1 = PopupMenu1->addAction(N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
+    Measure1 = PopupMenu1->addAction(MeasureIcon(), N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
     Measure1->setObjectName(QStringLiteral("Measure1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));

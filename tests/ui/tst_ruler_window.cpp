@@ -70,7 +70,7 @@ private slots:
         QVERIFY(items[3]->isSeparator());
         QCOMPARE(items[4]->text(), QStringLiteral("E&xit"));
         QCOMPARE(items[4]->shortcut(), QKeySequence(Qt::Key_Escape));
-        for (int i : {0, 1, 4}) QVERIFY(!items[i]->icon().isNull());
+        for (int i : {0, 1, 2, 4}) QVERIFY(!items[i]->icon().isNull());
         QVERIFY(items[2]->isEnabled());
         QVERIFY(items[4]->isEnabled());
     }
