@@ -163,4 +163,11 @@ TEST(MeasureWithoutADisplay, IsReportedInOneLineWithExitCodeOne)
                              "session or set DISPLAY\n"));
 }
 
+TEST(MeasureOption, IsListedByHelp)
+{
+    const ToolResult run = runQuillane({QStringLiteral("--help")}, {{QStringLiteral("DISPLAY"), QString()}});
+    ASSERT_TRUE(run.ok()) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("--measure")) << run.out.toStdString();
+}
+
 } // namespace
