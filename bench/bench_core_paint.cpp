@@ -41,7 +41,7 @@ public:
 
 ScaleInput Horizontal(int width)
 {
-    return {width, 42, 96, 96, 19.2, 10.8};
+    return {width, 42, {96, 96, 19.2, 10.8}};
 }
 
 void BM_ScalePaint(benchmark::State& state)
@@ -67,9 +67,7 @@ void BM_ReadoutPaint(benchmark::State& state)
     input.units = ruInch;
     input.width = static_cast<int>(state.range(0));
     input.height = 42;
-    input.pixelsPerInchX = input.pixelsPerInchY = 96;
-    input.pixelsPerPercentX = 19.2;
-    input.pixelsPerPercentY = 10.8;
+    input.calibration = {96, 96, 19.2, 10.8};
     ReadoutBoxes boxes;
     CountingCanvas canvas;
     int pointer = 0;

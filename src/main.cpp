@@ -1,7 +1,10 @@
+#include "measure/measure_launcher.h"
+#include "measure/measure_overlay.h"
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/ruler_slots.h"
 #include "ruler/ruler_window.h"
+#include "platform/translation.h"
 #include "version.h"
 
 #include <QApplication>
@@ -28,6 +31,9 @@ void ShowException(const QString& message)
     QMessageBox::critical(nullptr, QStringLiteral("Quillane"), message);
 }
 
+// --measure: the measuring overlay alone, without a ruler.
+bool measureOnly = false;
+
 // --help and --version answer without a display; anything else on the command line is a
 // mistake. Returns the exit code when the program should not start.
 std::optional<int> HandleCommandLine(int argc, char* argv[])
@@ -47,6 +53,9 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption measure(QStringLiteral("measure"),
+                                     QStringLiteral("Opens the measuring overlay alone, without a ruler, and exits when it closes."));
+    parser.addOption(measure);
 
     QString error;
     if (!parser.parse(QCoreApplication::arguments()))
@@ -65,7 +74,26 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
         std::printf("quillane %s\n", quillane::kVersionText);
         return 0;
     }
-    return std::nullopt; // only "--"
+    measureOnly = parser.isSet(measure);
+    return std::nullopt; // only "--" or --measure
+}
+
+// The overlay over the screen with the ruler's unit and calibration from the settings file,
+// which it only reads; the program ends when the overlay closes.
+int MeasureOnly()
+{
+    quillane::PlatformServices services = quillane::PlatformServices::Real();
+    const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
+    quillane::UseLanguage(settings.languageCode.isEmpty() ? QStringLiteral("default") : settings.languageCode);
+    QString problem;
+    quillane::MeasureOverlay* overlay =
+        quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, problem);
+    if (!overlay) {
+        std::fprintf(stderr, "quillane: %s\n", qPrintable(problem));
+        return 1;
+    }
+    QObject::connect(overlay, &quillane::MeasureOverlay::closed, qApp, [] { QCoreApplication::exit(0); });
+    return QApplication::exec();
 }
 
 // One window pixel must be one screen pixel, or the ruler would measure wrongly.
@@ -162,6 +190,7 @@ int main(int argc, char* argv[])
     const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
 
     try {
+        if (measureOnly) return MeasureOnly();
         quillane::TForm1 Form1;
         // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
         quillane::TPagesDlg PagesDlg(Form1);

@@ -22,6 +22,8 @@ constexpr int kHorizontalTextLeft = 6;
 constexpr int kVerticalNumberTop = 10;
 constexpr int kVerticalUnitTop = 20;
 
+} // namespace
+
 std::string FormatFixed(double value, int decimals)
 {
     char buffer[64];
@@ -32,6 +34,18 @@ std::string FormatFixed(double value, int decimals)
     std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
     return text;
 }
+
+int ReadoutDecimals(RulerUnit units)
+{
+    return kUnitTexts[WrapUnits(units)].decimals;
+}
+
+const char* ReadoutUnitText(RulerUnit units)
+{
+    return kUnitTexts[WrapUnits(units)].unit;
+}
+
+namespace {
 
 int ClampToInt(std::int64_t value)
 {
@@ -68,30 +82,7 @@ float ReadoutValue(const ReadoutInput& input)
 {
     const bool horizontal = input.orientation == roHorizontal;
     const double distance = horizontal ? input.pointerX : input.pointerY;
-    const int perInch = horizontal ? input.pixelsPerInchX : input.pixelsPerInchY;
-    const double perPercent = horizontal ? input.pixelsPerPercentX : input.pixelsPerPercentY;
-
-    // A calibration of zero or less (or not a number) comes only from a damaged settings file;
-    // it reads as 0 rather than as a division by it.
-    double value = 0.0;
-    switch (WrapUnits(input.units)) {
-    case ruInch:
-        if (perInch > 0) value = distance / perInch;
-        break;
-    case ruCentimetre:
-        if (perInch > 0) value = distance / perInch * 2.54;
-        break;
-    case ruPixel:
-        value = distance;
-        break;
-    case ruPercent:
-        if (perPercent > 0.0) value = distance / perPercent;
-        break;
-    case ruPica:
-        if (perInch > 0) value = distance / perInch * 6;
-        break;
-    }
-    return static_cast<float>(value);
+    return static_cast<float>(input.calibration.ToUnits(distance, input.units, !horizontal));
 }
 
 ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "axis_calibration.h"
 #include "canvas.h"
 #include "rect.h"
 #include "ruler_types.h"
@@ -15,10 +16,7 @@ struct ReadoutInput {
     int pointerY = 0;
     int width = 0;
     int height = 0;
-    int pixelsPerInchX = 0;
-    int pixelsPerInchY = 0;
-    double pixelsPerPercentX = 0.0;
-    double pixelsPerPercentY = 0.0;
+    AxisCalibration calibration;
 };
 
 // The pointer's distance from the ruler's start in the current unit, rounded to a 32-bit float.
@@ -29,6 +27,12 @@ struct ReadoutTexts {
     std::string numberText; // horizontal: number and unit on one line; vertical: the number line
     std::string unitText;   // vertical only: the unit line
 };
+// Decimals and unit text of the readout, which every measurement in that unit shares.
+int ReadoutDecimals(RulerUnit units);
+const char* ReadoutUnitText(RulerUnit units);
+// A number with the given decimals, as the readout prints it.
+std::string FormatFixed(double value, int decimals);
+
 ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value);
 
 // Boxes of the readout last drawn, erased before the next one is drawn.

@@ -120,8 +120,8 @@ void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale,
     if (input.width <= 0 || input.height <= 0) return;
     const int along = vertical ? input.height : input.width;
     const int across = vertical ? input.width : input.height;
-    const int ppi = vertical ? input.pixelsPerInchY : input.pixelsPerInchX;
-    const double ppp = vertical ? input.pixelsPerPercentY : input.pixelsPerPercentX;
+    const int ppi = vertical ? input.calibration.pixelsPerInchY : input.calibration.pixelsPerInchX;
+    const double ppp = vertical ? input.calibration.pixelsPerPercentY : input.calibration.pixelsPerPercentX;
     if (!CalibrationUsable(scale.base, ppi, ppp)) return;
 
     const float end = static_cast<float>(along);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "axis_calibration.h"
 #include "canvas.h"
 #include "colour.h"
 #include "ruler_types.h"
@@ -12,10 +13,7 @@ namespace quillane {
 struct ScaleInput {
     int width = 0;
     int height = 0;
-    int pixelsPerInchX = 0;
-    int pixelsPerInchY = 0;
-    double pixelsPerPercentX = 0.0;
-    double pixelsPerPercentY = 0.0;
+    AxisCalibration calibration;
 };
 
 using ScalePainter = void (*)(Canvas&, const ScaleInput&);

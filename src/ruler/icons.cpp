@@ -69,6 +69,18 @@ QIcon HelpIcon()
     }));
 }
 
+QIcon MeasureIcon()
+{
+    return QIcon(smallPicture([](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 13), QPointF(13, 3));
+        p.setBrush(QColor(220, 60, 140));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(3, 13), 2.2, 2.2);
+        p.drawEllipse(QPointF(13, 3), 2.2, 2.2);
+    }));
+}
+
 QIcon ExitIcon()
 {
     return QIcon(smallPicture([](QPainter& p) {

@@ -8,6 +8,7 @@ namespace quillane {
 QIcon AppIcon();
 QIcon OptionsIcon();
 QIcon HelpIcon();
+QIcon MeasureIcon();
 QIcon ExitIcon();
 
 } // namespace quillane

@@ -72,6 +72,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
         case Qt::Key_F6:
             ScreenSnap = !ScreenSnap;
             break;
+        case Qt::Key_M:
+            MeasureOnScreen();
+            break;
         case Qt::Key_Left:
             SetLeft(Left() - 1);
             break;

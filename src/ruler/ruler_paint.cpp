@@ -52,8 +52,12 @@ void TForm1::Repaint()
 
 ReadoutInput TForm1::readoutInput() const
 {
-    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(),
-                        PixelsPerInchX, PixelsPerInchY, PixelsPerPercentX, PixelsPerPercentY};
+    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration()};
+}
+
+AxisCalibration TForm1::Calibration() const
+{
+    return AxisCalibration{PixelsPerInchX, PixelsPerInchY, PixelsPerPercentX, PixelsPerPercentY};
 }
 
 void TForm1::PaintReadout()

@@ -46,8 +46,7 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     ResetCalibration();
     for (std::size_t i = 0; i < ScalePainters.size(); ++i) {
         ScalePainters[i] = [this, i](Canvas& canvas) {
-            kScalePainters[i](canvas, ScaleInput{Width(), Height(), PixelsPerInchX, PixelsPerInchY,
-                                                 PixelsPerPercentX, PixelsPerPercentY});
+            kScalePainters[i](canvas, ScaleInput{Width(), Height(), Calibration()});
         };
     }
     LoadSettings();
@@ -66,6 +65,8 @@ void TForm1::buildMenu()
     Options1->setObjectName(QStringLiteral("Options1"));
     Help1 = PopupMenu1->addAction(HelpIcon(), N_("&Help..."), this, &TForm1::Help1Click);
     Help1->setObjectName(QStringLiteral("Help1"));
+    Measure1 = PopupMenu1->addAction(MeasureIcon(), N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
+    Measure1->setObjectName(QStringLiteral("Measure1"));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = PopupMenu1->addAction(ExitIcon(), N_("E&xit"), this, &TForm1::Exit1Click);

@@ -10,6 +10,7 @@
 #include "ruler/shape_widget.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -72,6 +73,10 @@ public:
     void Repaint();
     // The monitor that holds the ruler's top-left corner, else the nearest one.
     Monitor RulerMonitor() const;
+    // The ruler's calibration with the percent of its monitor, as the scale and readout use it.
+    AxisCalibration Calibration() const;
+    // Covers the screen with the measuring overlay; one at a time.
+    void MeasureOnScreen();
     // Monitors came, went or changed: a ruler left on none returns to the primary one, and the
     // screen measures follow the ruler's monitor.
     void MonitorsChanged();
@@ -114,6 +119,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* Options1 = nullptr;
     QAction* Help1 = nullptr;
+    QAction* Measure1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     // The options dialog, made hidden right after this window; it attaches itself here.
@@ -187,6 +193,8 @@ private:
     MonitorCalibrationMemory& monitorCalibrations();
 
     PlatformServices services_;
+    // Made when first asked for, never at start-up.
+    QPointer<QWidget> measureOverlay_;
     QImage face_;
     QRegion faceMask_;
     std::uint8_t alphaBlendValue_ = 255;

@@ -38,10 +38,10 @@ ReadoutInput Pointed(RulerUnit units, RulerOrientation orientation)
     input.pointerY = 48;
     input.width = orientation == roHorizontal ? 622 : 42;
     input.height = orientation == roHorizontal ? 42 : 622;
-    input.pixelsPerInchX = 96;
-    input.pixelsPerInchY = 24;
-    input.pixelsPerPercentX = 19.2;
-    input.pixelsPerPercentY = 10.8;
+    input.calibration.pixelsPerInchX = 96;
+    input.calibration.pixelsPerInchY = 24;
+    input.calibration.pixelsPerPercentX = 19.2;
+    input.calibration.pixelsPerPercentY = 10.8;
     return input;
 }
 
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PaintReadout, VerticalHalfInchAtPointer48)
 {
     ReadoutInput input = Pointed(ruInch, roVertical);
-    input.pixelsPerInchY = 96;
+    input.calibration.pixelsPerInchY = 96;
     RecordingCanvas canvas(TextMetrics{5, 9});
     ReadoutBoxes boxes;
     const Rect horizontalBox{5, 15, 70, 27};
@@ -223,11 +223,11 @@ TEST_P(ReadoutDamagedCalibration, ReadsZero)
     ReadoutInput input = Pointed(d.units, d.orientation);
     // Only the axis that is read is damaged.
     if (d.orientation == roHorizontal) {
-        input.pixelsPerInchX = d.pixelsPerInch;
-        input.pixelsPerPercentX = d.pixelsPerPercent;
+        input.calibration.pixelsPerInchX = d.pixelsPerInch;
+        input.calibration.pixelsPerPercentX = d.pixelsPerPercent;
     } else {
-        input.pixelsPerInchY = d.pixelsPerInch;
-        input.pixelsPerPercentY = d.pixelsPerPercent;
+        input.calibration.pixelsPerInchY = d.pixelsPerInch;
+        input.calibration.pixelsPerPercentY = d.pixelsPerPercent;
     }
     EXPECT_EQ(ReadoutValue(input), 0.0f);
     RecordingCanvas canvas;
@@ -254,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadoutValue, DamageOnTheOtherAxisDoesNotMatter)
 {
     ReadoutInput input = Pointed(ruInch, roHorizontal);
-    input.pixelsPerInchY = 0;
-    input.pixelsPerPercentY = 0.0;
+    input.calibration.pixelsPerInchY = 0;
+    input.calibration.pixelsPerPercentY = 0.0;
     EXPECT_EQ(ReadoutValue(input), 1.0f);
     input.units = ruPercent;
     EXPECT_EQ(ReadoutValue(input), 5.0f);
@@ -264,8 +264,8 @@ TEST(ReadoutValue, DamageOnTheOtherAxisDoesNotMatter)
 TEST(ReadoutValue, PixelsNeedNoCalibration)
 {
     ReadoutInput input = Pointed(ruPixel, roHorizontal);
-    input.pixelsPerInchX = 0;
-    input.pixelsPerPercentX = kNaN;
+    input.calibration.pixelsPerInchX = 0;
+    input.calibration.pixelsPerPercentX = kNaN;
     EXPECT_EQ(ReadoutValue(input), 96.0f);
 }
 
@@ -277,8 +277,8 @@ ReadoutInput InchesAt(int pointer, RulerOrientation orientation)
     ReadoutInput input = Pointed(ruInch, orientation);
     input.pointerX = pointer;
     input.pointerY = pointer;
-    input.pixelsPerInchX = 96;
-    input.pixelsPerInchY = 96;
+    input.calibration.pixelsPerInchX = 96;
+    input.calibration.pixelsPerInchY = 96;
     return input;
 }
 
@@ -388,7 +388,7 @@ TEST(PaintReadout, ExtremeGeometryStaysDefined)
         for (int size : {kIntMin, -1, kIntMax}) {
             ReadoutInput input = Pointed(ruPica, orientation);
             input.pointerX = input.pointerY = kIntMax;
-            input.pixelsPerInchX = input.pixelsPerInchY = 1;
+            input.calibration.pixelsPerInchX = input.calibration.pixelsPerInchY = 1;
             input.width = input.height = size;
             RecordingCanvas canvas(huge, huge);
             ReadoutBoxes boxes;

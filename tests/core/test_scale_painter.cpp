@@ -31,7 +31,7 @@ constexpr TextMetrics kEvenMetrics{6, 10};
 // A 622 x 42 ruler at 96 pixels per inch on a 1920 x 1080 screen, the ruler's usual first shape.
 ScaleInput UsualHorizontal()
 {
-    return {622, 42, 96, 96, 19.2, 10.8};
+    return {622, 42, {96, 96, 19.2, 10.8}};
 }
 
 RecordingCanvas Paint(RulerUnit unit, RulerOrientation orientation, const ScaleInput& input,
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScalePainter, TenCentimetreMarkLiesAt377)
 {
-    const ScaleInput input{400, 42, 96, 96, 19.2, 10.8};
+    const ScaleInput input{400, 42, {96, 96, 19.2, 10.8}};
     const RecordingCanvas canvas = Paint(ruCentimetre, roHorizontal, input);
     const std::vector<Level> levels = ReadLevels(canvas, roHorizontal, input);
     ASSERT_GE(levels.size(), 1u);
@@ -204,7 +204,7 @@ class TickRounding : public ::testing::TestWithParam<RoundingCase> {};
 TEST_P(TickRounding, LandsOnTheExpectedPixel)
 {
     const RoundingCase& c = GetParam();
-    const ScaleInput input{c.width, 42, c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, 1.0};
+    const ScaleInput input{c.width, 42, {c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, 1.0}};
     const RecordingCanvas canvas = Paint(c.unit, roHorizontal, input);
     const std::vector<Level> levels = ReadLevels(canvas, roHorizontal, input);
     ASSERT_GT(levels.size(), c.level);
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScalePainter, PixelRulerOf600DrawsTheEndTickAndItsNumber)
 {
-    const ScaleInput input{600, 42, 96, 96, 19.2, 10.8};
+    const ScaleInput input{600, 42, {96, 96, 19.2, 10.8}};
     const RecordingCanvas canvas = Paint(ruPixel, roHorizontal, input);
     const std::vector<Level> levels = ReadLevels(canvas, roHorizontal, input);
     ASSERT_FALSE(levels.empty());
@@ -251,7 +251,7 @@ TEST_P(VerticalScale, MirrorsTheHorizontalScaleAcrossTheDiagonal)
     const RulerUnit unit = GetParam();
     const RecordingCanvas horizontal = Paint(unit, roHorizontal, UsualHorizontal());
     // The X calibration is deliberately wrong: a vertical ruler must not read it.
-    const ScaleInput upright{42, 622, 50, 96, 7.0, 19.2};
+    const ScaleInput upright{42, 622, {50, 96, 7.0, 19.2}};
     const RecordingCanvas vertical = Paint(unit, roVertical, upright);
 
     ASSERT_EQ(vertical.lines().size(), horizontal.lines().size());
@@ -272,7 +272,7 @@ TEST_P(VerticalScale, MirrorsTheHorizontalScaleAcrossTheDiagonal)
 TEST_P(VerticalScale, AnyNonZeroOrientationPaintsVertically)
 {
     const RulerUnit unit = GetParam();
-    const ScaleInput input{42, 622, 96, 96, 19.2, 19.2};
+    const ScaleInput input{42, 622, {96, 96, 19.2, 19.2}};
     const RecordingCanvas expected = Paint(unit, roVertical, input);
     for (RulerOrientation orientation : {RulerOrientation{2}, RulerOrientation{255}})
         EXPECT_EQ(Paint(unit, orientation, input).calls(), expected.calls()) << int{orientation};
@@ -298,14 +298,14 @@ TEST_P(CalibrationStep, MovesOnlyTheScalesBuiltOnInches)
 {
     const CalibrationResponse& c = GetParam();
     ScaleInput raised = UsualHorizontal();
-    raised.pixelsPerInchX += 1;
+    raised.calibration.pixelsPerInchX += 1;
     const bool moved = Paint(c.unit, roHorizontal, raised).lines() != Paint(c.unit, roHorizontal, UsualHorizontal()).lines();
     EXPECT_EQ(moved, c.followsPixelsPerInch);
 
     // A vertical ruler ignores the horizontal calibration altogether.
-    const ScaleInput upright{42, 622, 96, 96, 19.2, 10.8};
+    const ScaleInput upright{42, 622, {96, 96, 19.2, 10.8}};
     ScaleInput uprightRaised = upright;
-    uprightRaised.pixelsPerInchX += 1;
+    uprightRaised.calibration.pixelsPerInchX += 1;
     EXPECT_EQ(Paint(c.unit, roVertical, uprightRaised).calls(), Paint(c.unit, roVertical, upright).calls());
 }
 
@@ -333,7 +333,7 @@ class UnusableCalibrationScale : public ::testing::TestWithParam<UnusableCalibra
 TEST_P(UnusableCalibrationScale, EndsWithoutDrawingTheScale)
 {
     const UnusableCalibration& c = GetParam();
-    const ScaleInput input{622, 622, c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, c.pixelsPerPercent};
+    const ScaleInput input{622, 622, {c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, c.pixelsPerPercent}};
     for (RulerOrientation orientation : {roHorizontal, roVertical}) {
         const RecordingCanvas canvas = Paint(c.unit, orientation, input);
         EXPECT_TRUE(canvas.calls().empty()) << "orientation " << int{orientation} << ", first call "
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScalePainter, PixelScaleNeedsNoCalibration)
 {
-    const ScaleInput input{622, 42, 0, 0, kNaN, kNaN};
+    const ScaleInput input{622, 42, {0, 0, kNaN, kNaN}};
     const RecordingCanvas canvas = Paint(ruPixel, roHorizontal, input);
     EXPECT_EQ(PairCount(ReadLevels(canvas, roHorizontal, input)), 230u);
     EXPECT_EQ(canvas.texts().size(), 13u);
@@ -417,7 +417,7 @@ protected:
     RulerOrientation orientation() const { return GetParam() < kUnitCount ? roHorizontal : roVertical; }
     ScaleInput usual() const
     {
-        return orientation() == roHorizontal ? UsualHorizontal() : ScaleInput{42, 622, 96, 96, 19.2, 19.2};
+        return orientation() == roHorizontal ? UsualHorizontal() : ScaleInput{42, 622, {96, 96, 19.2, 19.2}};
     }
 };
 
@@ -505,7 +505,7 @@ class ExtremeScale : public ::testing::TestWithParam<ExtremeCase> {};
 TEST_P(ExtremeScale, LargestRulerAndCalibrationEndEachLevelAtTheFarEdge)
 {
     const ExtremeCase& c = GetParam();
-    const ScaleInput input{kIntMax, kIntMax, c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, c.pixelsPerPercent};
+    const ScaleInput input{kIntMax, kIntMax, {c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, c.pixelsPerPercent}};
     for (RulerOrientation orientation : {roHorizontal, roVertical}) {
         const RecordingCanvas canvas = Paint(c.unit, orientation, input);
         const std::vector<Level> levels = ReadLevels(canvas, orientation, input);

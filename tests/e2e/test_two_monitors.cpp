@@ -3,8 +3,14 @@
 
 #include "harness.h"
 
+#include "core/defaults_table.h"
+#include "core/ruler_types.h"
+#include "core/settings_record.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
@@ -220,6 +226,53 @@ TEST_F(CalibrationTwoMonitorTest, EachMonitorKeepsTheCalibrationFromItsSize)
     ASSERT_TRUE(ruler_->drag(grip, QPoint(-2000, -400)));
     ASSERT_EQ(ruler_->waitForGeometry(onLeft), onLeft);
     expectInchTick(*ruler_, 96, 120, QStringLiteral("InchOnLeftAfterRestart"));
+}
+
+// The measuring overlay covers both monitors; a measurement on the right one counts from that
+// monitor's corner. Unplugged while the overlay is open, the right monitor takes nothing with it.
+TEST_F(TwoMonitorTest, MeasuringOverlayCountsWithinTheMonitorOfTheMeasurement)
+{
+    QTemporaryDir pictureFolder;
+    const QString picture = pictureFolder.filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(runTool(QStringLiteral("convert"),
+                        {QStringLiteral("-size"), QStringLiteral("3200x1080"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
+                         QStringLiteral("blue"), QStringLiteral("-draw"), QStringLiteral("rectangle 2100,100 2299,299"), picture},
+                        30s)
+                    .ok());
+    // ImageMagick 6's display exits with 1 after setting the root; the screen tells.
+    runTool(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), picture}, 30s);
+    ASSERT_TRUE(waitUntil([] { return pixelAt(grabScreen(), 2200, 200) == Rgb{0, 0, 255}; }));
+
+    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
+    settings.Units = quillane::ruPixel;
+    quillane::SettingsRecord record{};
+    quillane::EncodeSettings(settings, record);
+    ASSERT_TRUE(ruler_->placeSettings(QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()))));
+    const QString program = QDir(ruler_->folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
+    ruler_->setLaunch(program, {QStringLiteral("--measure")});
+    ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
+    ASSERT_EQ(ruler_->geometry(), QRect(0, 0, 3200, 1080));
+
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("2200"), QStringLiteral("200")}).ok());
+    const QString expected = QStringLiteral("Gaps (280, 200): width 200 px, height 200 px");
+    QString copied;
+    // Keys typed before the overlay has taken the keyboard go elsewhere: typed until they arrive.
+    EXPECT_TRUE(waitUntil([&] {
+        key(QStringLiteral("3"));
+        key(QStringLiteral("ctrl+c"));
+        copied = QString::fromUtf8(runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                                      QStringLiteral("clipboard")}, 3s).out);
+        return copied == expected;
+    }, 5s)) << copied.toStdString();
+
+    const ToolResult removed = runTool(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")});
+    ASSERT_TRUE(removed.ok()) << removed.err.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return ruler_->geometry() == QRect(0, 0, 1920, 1080); }))
+        << "the overlay did not shrink to the monitor left";
+    EXPECT_TRUE(ruler_->running());
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_EQ(ruler_->waitForExit(), 0);
 }
 
 } // namespace

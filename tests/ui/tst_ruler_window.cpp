@@ -63,14 +63,16 @@ private slots:
     void menuHasItsItemsAndPicturesInOrder()
     {
         const QList<QAction*> items = form_->PopupMenu1->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0]->text(), QStringLiteral("&Options..."));
         QCOMPARE(items[1]->text(), QStringLiteral("&Help..."));
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
-        QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::Key_Escape));
-        for (int i : {0, 1, 3}) QVERIFY(!items[i]->icon().isNull());
-        QVERIFY(items[3]->isEnabled());
+        QCOMPARE(items[2]->text(), QStringLiteral("&Measure on screen"));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4]->text(), QStringLiteral("E&xit"));
+        QCOMPARE(items[4]->shortcut(), QKeySequence(Qt::Key_Escape));
+        for (int i : {0, 1, 2, 4}) QVERIFY(!items[i]->icon().isNull());
+        QVERIFY(items[2]->isEnabled());
+        QVERIFY(items[4]->isEnabled());
     }
 
     void cursorZonesAndMarker_data()

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/axis_calibration.h"
+#include "core/measurement.h"
+#include "core/ruler_types.h"
+#include "platform/platform_services.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace quillane {
+
+// A frozen picture of every monitor, covered by a frameless window on top that takes the
+// keyboard: lines, boxes and gaps measured on it in the ruler's unit, with a loupe at the pointer.
+class MeasureOverlay final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `picture` shows the screen from `pictureOrigin` (screen coordinates of its top-left pixel).
+    // The calibration's percent fields are ignored: percent follows each measurement's monitor.
+    MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pictureOrigin, RulerUnit unit,
+                   AxisCalibration calibration, QWidget* parent = nullptr);
+    ~MeasureOverlay() override;
+
+    MeasureTool tool() const { return tool_; }
+    void setTool(MeasureTool tool);
+    int gapTolerance() const { return gapTolerance_; }
+    const std::vector<Measurement>& pinned() const { return pinned_; }
+    // What the pointer measures now: the line or box being dragged, or the gaps around it.
+    const std::optional<Measurement>& current() const { return current_; }
+    // The pointer in screen coordinates, as the overlay last saw it.
+    QPoint pointer() const { return pointer_; }
+    // A message for the user in the legend (the cap on pinned measurements), empty when none.
+    QString notice() const { return notice_; }
+    // The text the clipboard receives on Ctrl+C; empty when there is nothing to copy.
+    QString textToCopy() const;
+    // The words of measurement texts in the interface language.
+    static MeasureWords TranslatedWords();
+    // Monitors came or went: the overlay shrinks to those left, or closes when none is.
+    void monitorsChanged();
+
+signals:
+    // The overlay has closed; it deletes itself afterwards.
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pointerMoved(QPoint onScreen, bool constrain);
+    void pin(const Measurement& measurement);
+    void copyToClipboard();
+    Measurement startAt(MeasureTool tool, QPoint onScreen) const;
+    void measureGaps();
+    // The monitor that holds a point of the screen, else the nearest one.
+    QRect monitorAt(QPoint onScreen) const;
+    QRect coveredArea() const;
+
+    void paintMeasurement(QPainter& painter, const Measurement& measurement, bool live) const;
+    void paintLegend(QPainter& painter) const;
+    void paintLoupe(QPainter& painter) const;
+    void paintLabel(QPainter& painter, QPoint anchor, const QString& text, const QRect& monitor) const;
+
+    const Desktop& desktop_;
+    std::vector<QRect> monitors_;
+    QImage picture_;
+    QPoint pictureOrigin_;
+    RulerUnit unit_;
+    AxisCalibration calibration_;
+    MeasureWords words_;
+
+    MeasureTool tool_ = MeasureTool::Line;
+    int gapTolerance_ = kDefaultGapTolerance;
+    std::vector<Measurement> pinned_;
+    std::optional<Measurement> current_;
+    bool dragging_ = false;
+    QPoint pointer_;
+    QString notice_;
+    bool keyboardTaken_ = false;
+};
+
+} // namespace quillane

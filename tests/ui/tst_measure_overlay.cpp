@@ -1,0 +1,368 @@
+// The measuring overlay on a fake 1920 x 1080 desktop whose picture is white with a black box
+// from (500, 400) to (799, 599), both included; and the ruler that opens it.
+#include "ruler_fixture.h"
+#include "core/defaults_table.h"
+#include "core/settings_record.h"
+#include "measure/measure_launcher.h"
+#include "measure/measure_overlay.h"
+#include "ruler/ruler_window.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quillane;
+using quillane::testing::FakeDesktop;
+using quillane::testing::RulerFixture;
+
+namespace {
+
+QImage WhiteWithBlackBox(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(QRect(QPoint(500, 400), QPoint(799, 599)), Qt::black);
+    return picture;
+}
+
+QList<MeasureOverlay*> OpenOverlays()
+{
+    QList<MeasureOverlay*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* overlay = qobject_cast<MeasureOverlay*>(widget); overlay && overlay->isVisible()) found << overlay;
+    return found;
+}
+
+} // namespace
+
+class TestMeasureOverlay : public RulerFixture {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MeasureOverlay> open(RulerUnit unit = ruPixel, FakeDesktop* desktop = nullptr)
+    {
+        const FakeDesktop& on = desktop ? *desktop : fakes_->desktop;
+        QRect area;
+        for (const Monitor& m : on.monitors()) area |= m.geometry;
+        auto overlay = std::make_unique<MeasureOverlay>(on, WhiteWithBlackBox(area.size()), area.topLeft(), unit,
+                                                        AxisCalibration{96, 48, 0.0, 0.0});
+        overlay->setAttribute(Qt::WA_DeleteOnClose, false);
+        overlay->show();
+        if (!QTest::qWaitForWindowExposed(overlay.get())) return nullptr;
+        return overlay;
+    }
+    static QString pinnedText(const MeasureOverlay& overlay, int index)
+    {
+        return QString::fromStdString(MeasurementText(overlay.pinned().at(static_cast<std::size_t>(index)),
+                                                      MeasureWords{}));
+    }
+
+private slots:
+    void cleanup()
+    {
+        SetScreenPictureForTesting({});
+        for (MeasureOverlay* overlay : OpenOverlays()) delete overlay;
+        RulerFixture::cleanup();
+    }
+
+    void coversTheDesktopAndStartsWithTheLine()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QCOMPARE(overlay->geometry(), QRect(0, 0, 1920, 1080));
+        QVERIFY(overlay->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(overlay->tool(), MeasureTool::Line);
+    }
+
+    void toolsSwitchedByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("tool");
+        QTest::newRow("2 box") << int(Qt::Key_2) << int(MeasureTool::Box);
+        QTest::newRow("3 gaps") << int(Qt::Key_3) << int(MeasureTool::Gaps);
+        QTest::newRow("1 line") << int(Qt::Key_1) << int(MeasureTool::Line);
+    }
+    void toolsSwitchedByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, tool);
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::keyClick(overlay.get(), Qt::Key(key));
+        QCOMPARE(int(overlay->tool()), tool);
+    }
+
+    void lineDragPinsAndShiftStraightensIt()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
+        QTest::mouseMove(overlay.get(), QPoint(400, 230));
+        QVERIFY(overlay->current());
+        QCOMPARE(overlay->current()->b, (PixelPoint{400, 230}));
+        // Shift pressed mid-drag: horizontal at once.
+        QTest::keyPress(overlay.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        QCOMPARE(overlay->current()->b, (PixelPoint{400, 200}));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(400, 230));
+        QTest::keyRelease(overlay.get(), Qt::Key_Shift);
+        QCOMPARE(overlay->pinned().size(), std::size_t{1});
+        QCOMPARE(pinnedText(*overlay, 0),
+                 QStringLiteral("Line (100, 200) \u2013 (400, 200): \u0394x 300 px, \u0394y 0 px, length 300 px, angle 0.0\u00b0"));
+        QVERIFY(!overlay->current());
+    }
+
+    void aClickWithoutTravelPinsNoLine()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(overlay->pinned().empty());
+    }
+
+    void boxCountsBothEdges()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_2);
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+        QTest::mouseMove(overlay.get(), QPoint(700, 500));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(799, 599));
+        QCOMPARE(overlay->pinned().size(), std::size_t{1});
+        QCOMPARE(pinnedText(*overlay, 0), QStringLiteral("Box (500, 400) \u2013 (799, 599): width 300 px, height 200 px"));
+    }
+
+    void gapsFollowThePointerAndTheWheelSetsTheTolerance()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::mouseMove(overlay.get(), QPoint(600, 450));
+        QVERIFY(overlay->current());
+        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (600, 450): width 300 px, height 200 px"));
+        QTest::mouseMove(overlay.get(), QPoint(100, 450));
+        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (100, 450): width 500 px, height 1080 px"));
+
+        QCOMPARE(overlay->gapTolerance(), kDefaultGapTolerance);
+        QWheelEvent up(QPointF(100, 450), QPointF(100, 450), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(overlay.get(), &up);
+        QCOMPARE(overlay->gapTolerance(), kDefaultGapTolerance + 2);
+        // Past full scale in one turn: black and white are then one colour.
+        QWheelEvent far(QPointF(100, 450), QPointF(100, 450), QPoint(), QPoint(0, 120 * 300), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(overlay.get(), &far);
+        QCOMPARE(overlay->gapTolerance(), kLargestGapTolerance);
+        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (100, 450): width 1920 px, height 1080 px"));
+
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 450));
+        QCOMPARE(overlay->pinned().size(), std::size_t{1});
+    }
+
+    void backspaceRemovesTheLastPinned()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QCOMPARE(overlay->pinned().size(), std::size_t{2});
+        QTest::keyClick(overlay.get(), Qt::Key_Backspace);
+        QCOMPARE(overlay->pinned().size(), std::size_t{1});
+        QCOMPARE(pinnedText(*overlay, 0), QStringLiteral("Gaps (600, 450): width 300 px, height 200 px"));
+        QTest::keyClick(overlay.get(), Qt::Key_Backspace);
+        QTest::keyClick(overlay.get(), Qt::Key_Backspace);
+        QVERIFY(overlay->pinned().empty());
+    }
+
+    void ctrlCCopiesTheLastMeasurement()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        // Nothing measured yet: the clipboard keeps what it had.
+        QTest::keyClick(overlay.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 60));
+        QTest::keyClick(overlay.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Line (100, 100) \u2013 (130, 60): \u0394x 30 px, \u0394y 40 px, length 50 px, angle 53.1\u00b0"));
+        // While dragging, the measurement under way is the one copied.
+        // Not (0, 0): Qt Test reads a null point as the widget's centre.
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 0));
+        QTest::mouseMove(overlay.get(), QPoint(5, 20));
+        QTest::keyClick(overlay.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Line (5, 0) \u2013 (5, 20): \u0394x 0 px, \u0394y 20 px, length 20 px, angle -90.0\u00b0"));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 20));
+    }
+
+    void arrowKeysMoveThePointerByOneOrTwenty()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::keyClick(overlay.get(), Qt::Key_Right);
+        QTest::keyClick(overlay.get(), Qt::Key_Right);
+        QTest::keyClick(overlay.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(overlay.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(overlay.get(), Qt::Key_Up);
+        QCOMPARE(overlay->pointer(), QPoint(82, 119));
+        QCOMPARE(overlay->current()->b, (PixelPoint{82, 119}));
+        // The pointer stays on the picture.
+        for (int i = 0; i < 10; ++i) QTest::keyClick(overlay.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(overlay->pointer(), QPoint(0, 119));
+    }
+
+    void pinnedMeasurementsAreCapped()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        for (std::size_t i = 0; i < kMaxPinnedMeasurements + 3; ++i)
+            QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(int(i % 1900), 300));
+        QCOMPARE(overlay->pinned().size(), kMaxPinnedMeasurements);
+        QVERIFY(overlay->notice().contains(QString::number(kMaxPinnedMeasurements)));
+        QTest::keyClick(overlay.get(), Qt::Key_Backspace);
+        QVERIFY(overlay->notice().isEmpty());
+        QCOMPARE(overlay->pinned().size(), kMaxPinnedMeasurements - 1);
+    }
+
+    void percentFollowsTheMonitorOfTheFirstPoint()
+    {
+        fakes_->desktop.others.push_back(Monitor{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024), 96, 96});
+        const auto overlay = open(ruPercent);
+        QVERIFY(overlay);
+        QCOMPARE(overlay->geometry(), QRect(0, 0, 3200, 1080));
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1920, 0));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(2048, 0));
+        // Across into the first monitor: still a share of the second one's width.
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1952, 512));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1824, 512));
+        QCOMPARE(pinnedText(*overlay, 0),
+                 QStringLiteral("Line (0, 0) \u2013 (128, 0): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 0.0\u00b0"));
+        QCOMPARE(pinnedText(*overlay, 1),
+                 QStringLiteral("Line (32, 512) \u2013 (-96, 512): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 180.0\u00b0"));
+    }
+
+    void aMonitorUnpluggedShrinksItAndKeepsTheMeasurements()
+    {
+        fakes_->desktop.others.push_back(Monitor{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024), 96, 96});
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(2500, 500));
+        fakes_->desktop.others.clear();
+        overlay->monitorsChanged();
+        QCOMPARE(overlay->geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(overlay->pinned().size(), std::size_t{1});
+        QVERIFY(overlay->isVisible());
+    }
+
+    void aOnePixelMonitorStillMeasures()
+    {
+        FakeDesktop tiny;
+        tiny.size = QSize(1, 1);
+        tiny.area = QRect(0, 0, 1, 1);
+        const auto overlay = open(ruPercent, &tiny);
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::mouseMove(overlay.get(), QPoint(0, 0));
+        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (0, 0): width 100.00 %, height 100.00 %"));
+        QTest::keyClick(overlay.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(overlay->pointer(), QPoint(0, 0));
+    }
+
+    void mOpensOneOverlayAndEscRestoresTheRuler()
+    {
+        SetScreenPictureForTesting([](const QRect& area) { return WhiteWithBlackBox(area.size()); });
+        form_->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+        form_->SetUnits(ruCentimetre);
+        const QRect before = form_->geometry();
+        // A held key repeats.
+        QTest::keyClick(form_.get(), Qt::Key_M);
+        QTest::keyClick(form_.get(), Qt::Key_M);
+        form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        QCOMPARE(OpenOverlays().size(), 1);
+        MeasureOverlay* overlay = OpenOverlays().constFirst();
+        QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(overlay));
+
+        // The ruler's unit and calibration: 96 pixels across are 2.54 cm.
+        QTest::keyClick(overlay, Qt::Key_2);
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(105, 10));
+        QVERIFY(overlay->textToCopy().contains(QStringLiteral("width 2.54 cm")));
+
+        QPointer<MeasureOverlay> watched(overlay);
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        QTRY_VERIFY(watched.isNull());
+        QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+        QCOMPARE(form_->geometry(), before);
+        QCOMPARE(form_->Units, ruCentimetre);
+        QVERIFY(form_->isVisible());
+    }
+
+    void theMenuItemOpensItToo()
+    {
+        SetScreenPictureForTesting([](const QRect& area) { return WhiteWithBlackBox(area.size()); });
+        QVERIFY(form_->Measure1);
+        const QList<QAction*> items = form_->PopupMenu1->actions();
+        QCOMPARE(items.constFirst(), form_->Options1);
+        QCOMPARE(items.constLast(), form_->Exit1);
+        QCOMPARE(items.indexOf(form_->Measure1) + 2, items.indexOf(form_->Exit1));
+        form_->Measure1->trigger();
+        QCOMPARE(OpenOverlays().size(), 1);
+    }
+
+    void aFailedGrabIsReportedAndTheRulerStays()
+    {
+        SetScreenPictureForTesting([](const QRect&) { return QImage(); });
+        const QRect before = form_->geometry();
+        form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        QVERIFY(OpenOverlays().isEmpty());
+        auto* message = form_->findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
+        QVERIFY(message);
+        QTRY_VERIFY(message->isVisible());
+        QVERIFY(message->text().contains(QStringLiteral("could not be captured")));
+        message->accept();
+        QCOMPARE(form_->geometry(), before);
+        QVERIFY(form_->isVisible());
+    }
+
+    void settingsAreReadNeverWritten()
+    {
+        RulerSettings stored = DefaultSettings(StringTable::Builtin());
+        stored.Units = ruPica;
+        stored.PixelsPerInchX = 120;
+        stored.PixelsPerInchY = 80;
+        stored.LanguageCode = "fr";
+        SettingsRecord record{};
+        EncodeSettings(stored, record);
+        const QString path = fakes_->files.dataFolder() + QStringLiteral("dat");
+        QVERIFY(WriteSettingsFile(path.toStdString(), record));
+        const QDateTime written = QFileInfo(path).lastModified();
+
+        const MeasureSettings read = ReadMeasureSettings(fakes_->files);
+        QCOMPARE(read.unit, ruPica);
+        QCOMPARE(read.calibration.pixelsPerInchX, 120);
+        QCOMPARE(read.calibration.pixelsPerInchY, 80);
+        QCOMPARE(read.languageCode, QStringLiteral("fr"));
+        QCOMPARE(QFileInfo(path).lastModified(), written);
+
+        QFile::remove(path);
+        QCOMPARE(ReadMeasureSettings(fakes_->files).unit, DefaultSettings(StringTable::Builtin()).Units);
+    }
+};
+
+QTEST_MAIN(TestMeasureOverlay)
+#include "tst_measure_overlay.moc"
