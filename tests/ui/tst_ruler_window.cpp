@@ -63,14 +63,23 @@ private slots:
     void menuHasItsItemsAndPicturesInOrder()
     {
         const QList<QAction*> items = form_->PopupMenu1->actions();
-        QCOMPARE(items.size(), 4);
+        QVERIFY(items.size() > 5);
         QCOMPARE(items[0]->text(), QStringLiteral("&Options..."));
         QCOMPARE(items[1]->text(), QStringLiteral("&Help..."));
         QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
-        QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::Key_Escape));
-        for (int i : {0, 1, 3}) QVERIFY(!items[i]->icon().isNull());
-        QVERIFY(items[3]->isEnabled());
+        // The keyboard's commands between two separators; Exit last.
+        QStringList commands;
+        for (qsizetype i = 3; i < items.size() - 2; ++i) commands << items[i]->text();
+        QCOMPARE(commands.mid(0, 7), (QStringList{QStringLiteral("&Turn"), QStringLiteral("&Next unit"),
+                                                  QStringLiteral("&See-through"), QStringLiteral("Stay on to&p"),
+                                                  QStringLiteral("Snap to &edges"), QStringLiteral("&Centre"),
+                                                  QStringLiteral("Ne&w ruler")}));
+        QVERIFY(items[items.size() - 2]->isSeparator());
+        QAction* exit = items.last();
+        QCOMPARE(exit->text(), QStringLiteral("E&xit"));
+        QCOMPARE(exit->shortcut(), QKeySequence(Qt::Key_Escape));
+        for (QAction* pictured : {items[0], items[1], exit}) QVERIFY(!pictured->icon().isNull());
+        QVERIFY(exit->isEnabled());
     }
 
     void cursorZonesAndMarker_data()
