@@ -21,6 +21,8 @@ void ShowMessage(const QString& text)
     EnsureQtTranslations();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillane"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // An address in the message is there to be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

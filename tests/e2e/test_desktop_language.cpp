@@ -108,13 +108,16 @@ TEST_F(DesktopLanguage, AHelpPageNoBrowserOpenedIsReportedWithItsAddress)
     ASSERT_TRUE(waitUntil([&] { return ruler.visibleWindows(QStringLiteral("^Quillane$")).size() >= 2; }, 10s))
         << "no message came up";
     const QString box = ruler.visibleWindows(QStringLiteral("^Quillane$")).last();
-    // A message box copies its text with Ctrl+C.
-    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box}).ok());
-    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("ctrl+c")}).ok());
+    // The message's text can be selected and copied, as a user copies the address.
+    const auto area = windowArea(box);
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(clickOnScreen(area->topLeft() + QPoint(100, 30)));
+    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}).ok());
     QString said;
     waitUntil([&] {
         said = QString::fromUtf8(runTool(QStringLiteral("/usr/bin/xclip"),
-                                         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                                         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})
                                      .out);
         return said.contains(QStringLiteral("welcome"));
     }, 5s);
