@@ -178,6 +178,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
     // The menu takes the pointer, so the left button's release may never reach the ruler.
     leftPressed_ = false;
     drag_ = DragKind::None;
+    // The keys' names beside the items are Qt's texts.
+    EnsureQtTranslations();
     PopupMenu1->exec(event->globalPos());
 }
 
