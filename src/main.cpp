@@ -1,5 +1,6 @@
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
+#include "platform/translation.h"
 #include "ruler/ruler_window.h"
 #include "version.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 void ShowException(const QString& message)
 {
+    quillane::EnsureQtTranslations();
     QMessageBox::critical(nullptr, QStringLiteral("Quillane"), message);
 }
 
