@@ -10,11 +10,30 @@ set(QUILLANE_ICON_DIR "${PROJECT_BINARY_DIR}/icons")
 find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
 
 set(data "${PROJECT_SOURCE_DIR}/data")
-configure_file("${data}/${QUILLANE_APP_ID}.metainfo.xml.in" "${PROJECT_BINARY_DIR}/${QUILLANE_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${data}/quillane.1.in" "${PROJECT_BINARY_DIR}/quillane.1" @ONLY)
 
-install(FILES "${data}/${QUILLANE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${PROJECT_BINARY_DIR}/${QUILLANE_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+# The desktop entry and the metainfo carry their translations from the catalogues of po/
+# (the languages listed in po/LINGUAS), merged in by msgfmt at build time.
+find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
+file(GLOB QUILLANE_PO_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+set(QUILLANE_DESKTOP_ENTRY "${PROJECT_BINARY_DIR}/${QUILLANE_APP_ID}.desktop")
+set(QUILLANE_METAINFO "${PROJECT_BINARY_DIR}/${QUILLANE_APP_ID}.metainfo.xml")
+configure_file("${data}/${QUILLANE_APP_ID}.metainfo.xml.in" "${PROJECT_BINARY_DIR}/metainfo/${QUILLANE_APP_ID}.metainfo.xml.in" @ONLY)
+add_custom_command(OUTPUT "${QUILLANE_DESKTOP_ENTRY}"
+    COMMAND ${MSGFMT_EXECUTABLE} --desktop "--template=${data}/${QUILLANE_APP_ID}.desktop.in"
+            -d "${PROJECT_SOURCE_DIR}/po" -o "${QUILLANE_DESKTOP_ENTRY}"
+    DEPENDS "${data}/${QUILLANE_APP_ID}.desktop.in" "${PROJECT_SOURCE_DIR}/po/LINGUAS" ${QUILLANE_PO_FILES}
+    COMMENT "Translating the desktop entry" VERBATIM)
+add_custom_command(OUTPUT "${QUILLANE_METAINFO}"
+    COMMAND ${MSGFMT_EXECUTABLE} --xml "--template=${PROJECT_BINARY_DIR}/metainfo/${QUILLANE_APP_ID}.metainfo.xml.in"
+            -d "${PROJECT_SOURCE_DIR}/po" -o "${QUILLANE_METAINFO}"
+    DEPENDS "${PROJECT_BINARY_DIR}/metainfo/${QUILLANE_APP_ID}.metainfo.xml.in" "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+            ${QUILLANE_PO_FILES}
+    COMMENT "Translating the metainfo" VERBATIM)
+add_custom_target(quillane_desktop_files ALL DEPENDS "${QUILLANE_DESKTOP_ENTRY}" "${QUILLANE_METAINFO}")
+
+install(FILES "${QUILLANE_DESKTOP_ENTRY}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${QUILLANE_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${PROJECT_BINARY_DIR}/quillane.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${data}/${QUILLANE_APP_ID}.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 foreach(size IN LISTS QUILLANE_ICON_SIZES)
@@ -47,4 +66,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLANE_HOMEPAGE}")
 # are run as programs, so only we can name them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "curl, xdg-utils")
+# Qt's own dialogs and buttons in the interface language; the program runs without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -3,8 +3,8 @@
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/ruler_slots.h"
-#include "ruler/ruler_window.h"
 #include "platform/translation.h"
+#include "ruler/ruler_window.h"
 #include "version.h"
 
 #include <QApplication>
@@ -28,6 +28,7 @@ namespace {
 
 void ShowException(const QString& message)
 {
+    quillane::EnsureQtTranslations();
     QMessageBox::critical(nullptr, QStringLiteral("Quillane"), message);
 }
 

@@ -222,7 +222,11 @@ void TPagesDlg::EnsureForm()
 
 void TPagesDlg::setVisible(bool visible)
 {
-    if (visible) EnsureForm();
+    if (visible) {
+        EnsureForm();
+        // The memos' context menus and the colour chooser are Qt's.
+        EnsureQtTranslations();
+    }
     QDialog::setVisible(visible);
 }
 
@@ -286,6 +290,7 @@ void TPagesDlg::HelpBtnClick()
 
 void TPagesDlg::pickColour(TColor& field)
 {
+    EnsureQtTranslations();
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
@@ -293,6 +298,8 @@ void TPagesDlg::pickColour(TColor& field)
         // alpha channel it offers solid colours only.
         ColorDialog1->setOptions(QColorDialog::DontUseNativeDialog);
     }
+    // Qt retranslates the chooser's controls at a language switch but not its title.
+    ColorDialog1->setWindowTitle(QColorDialog::tr("Select Color"));
     ColorDialog1->setCurrentColor(ToQColor(field));
     if (ColorDialog1->exec() == QDialog::Accepted) field = FromQColor(ColorDialog1->selectedColor());
 }

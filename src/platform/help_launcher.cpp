@@ -1,6 +1,7 @@
 #include "help_launcher.h"
 
 #include "help_site_config.h"
+#include "platform/translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,9 +18,29 @@ namespace {
 
 void ShowMessage(const QString& text)
 {
+    EnsureQtTranslations();
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillane"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // An address in the message is there to be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
+}
+
+// The folder of the help site's translations for the interface language; empty for English.
+QString HelpLanguageFolder()
+{
+    const QString language = CurrentLanguage().left(2);
+    for (const char* translated : {"fr", "es", "nl"})
+        if (language == QLatin1String(translated)) return language + QLatin1Char('/');
+    return QString();
+}
+
+// The address with its one "%s" replaced, taken as it is.
+QString WithAddress(const QString& message, const QString& address)
+{
+    const qsizetype at = message.indexOf(QLatin1String("%s"));
+    if (at < 0) return message + QLatin1Char(' ') + address;
+    return QString(message).replace(at, 2, address);
 }
 
 } // namespace
@@ -37,7 +58,14 @@ QString HelpSiteUrl(const FileLocations& files)
 
 QString HelpPageCommand(const QString& siteUrl, const QString& page)
 {
-    return QLatin1Char(' ') + siteUrl + page;
+    QString chosen = page;
+    if (const QString folder = HelpLanguageFolder(); !folder.isEmpty()) {
+        const QUrl translated(siteUrl + folder + page);
+        // A web site cannot be asked without a network; the shipped pages can.
+        if (!translated.isLocalFile() || QFileInfo::exists(QDir(translated.toLocalFile()).filePath(QStringLiteral("index.html"))))
+            chosen = folder + page;
+    }
+    return QLatin1Char(' ') + siteUrl + chosen;
 }
 
 void LaunchBrowser(const QString& commandText, const PlatformServices& services)
@@ -67,7 +95,10 @@ void LaunchBrowser(const QString& commandText, const PlatformServices& services)
         }
         if (!online) return;
     }
-    services.processes->startDetachedIn(QDir::currentPath(), QStringLiteral("xdg-open"), {page});
+    services.processes->startQuietlyIn(QDir::currentPath(), QStringLiteral("xdg-open"), {page}, [page] {
+        ShowMessage(WithAddress(_("No web browser could be opened for this page. Open this address in your browser: %s"),
+                                page));
+    });
 }
 
 } // namespace quillane

@@ -20,13 +20,17 @@ public:
 QString HelpSiteUrl(const FileLocations& files);
 
 // What a help command hands to the launcher for one page of the site ("welcome/",
-// "latest-version/"): one space, then the page's address.
+// "latest-version/"): one space, then the page's address. The page is the one in the interface
+// language (<language>/<page> of the site) for French, Spanish and Dutch; the English one for the
+// English variants, and when the shipped pages hold no translation of it.
 QString HelpPageCommand(const QString& siteUrl, const QString& page);
 
 // Opens the address of a command text in the user's browser through xdg-open, with the address
 // as its one argument and the current directory as its working directory. A web address needs
 // a network: without one the user is told so and nothing starts. A browser started earlier is
-// left alone, since ending it would close the user's other pages.
+// left alone, since ending it would close the user's other pages. The browser's output goes to
+// the null device, not to the ruler's terminal; when xdg-open cannot start or fails, a message
+// in the interface language gives the address to open by hand.
 void LaunchBrowser(const QString& commandText, const PlatformServices& services);
 
 } // namespace quillane

@@ -1,5 +1,6 @@
 #include "platform_services.h"
 
+#include "core/settings_place.h"
 #include "platform/ruler_slots.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 namespace quillane {
 
@@ -42,6 +44,34 @@ bool QtProcessLauncher::startDetachedIn(const QString& workingDirectory, const Q
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
+void QtProcessLauncher::startQuietlyIn(const QString& workingDirectory, const QString& program,
+                                       const QStringList& arguments, std::function<void()> failed)
+{
+    // No parent: deleting a QProcess ends its program, and a browser the user reads in must
+    // outlive the window that started it. Each process deletes itself when it ends.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(workingDirectory);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const auto report = [failed = std::move(failed)] {
+        // Never from inside start(): the caller may show a window in answer.
+        if (failed) QTimer::singleShot(0, failed);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        report();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) report();
+        process->deleteLater();
+    });
+    process->start();
+}
+
 QString QtFileLocations::programFolder() const
 {
     QString folder = QCoreApplication::applicationDirPath();
@@ -56,11 +86,29 @@ QString QtFileLocations::programFile() const
 
 QString QtFileLocations::dataFolder() const
 {
-    const QString folder = programFolder();
-    // Probe by creating a file: directory permission bits do not tell the whole story.
-    QTemporaryFile probe(folder + QStringLiteral(".quillane-probe-XXXXXX"));
-    if (probe.open()) return folder;
-    QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return SettingsFolderFor(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+bool InstalledUnderPrefix(const QString& programFolder)
+{
+    const QString folder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+    // A build tree and a portable folder carry the catalogues beside the program.
+    if (QFileInfo::exists(folder + QStringLiteral("locale"))) return false;
+    return QFileInfo(folder + QStringLiteral("../share/quillane")).isDir();
+}
+
+QString SettingsFolderFor(const QString& programFolder, const QString& userFolder)
+{
+    const QString folder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+    const bool installed = InstalledUnderPrefix(folder);
+    bool writable = false;
+    if (!installed) {
+        // Probe by creating a file: directory permission bits do not tell the whole story.
+        QTemporaryFile probe(folder + QStringLiteral(".quillane-probe-XXXXXX"));
+        writable = probe.open();
+    }
+    if (KeepsSettingsBesideProgram(installed, writable)) return folder;
+    QString user = userFolder;
     QDir().mkpath(user);
     if (!user.endsWith(QLatin1Char('/'))) user += QLatin1Char('/');
     return user;

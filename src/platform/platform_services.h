@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace quillane {
@@ -43,6 +44,11 @@ public:
     // The same, in the given working directory.
     virtual bool startDetachedIn(const QString& workingDirectory, const QString& program,
                                  const QStringList& arguments) = 0;
+    // Starts a program in the given working directory with no input and its output and error
+    // output going to the null device; does not wait for it and never ends it. `failed` is called
+    // once, from the event loop, when it cannot be started or exits with an error.
+    virtual void startQuietlyIn(const QString& workingDirectory, const QString& program, const QStringList& arguments,
+                                std::function<void()> failed) = 0;
 };
 
 class FileLocations {
@@ -52,8 +58,9 @@ public:
     virtual QString programFolder() const = 0;
     // The full path of the running program file.
     virtual QString programFile() const = 0;
-    // Where the settings and the update check's file live: the program's folder when it is
-    // writable, else the per-user configuration folder.
+    // Where the settings and the update check's file live: the program's folder when it is a
+    // folder of its own (not installed under a prefix) and writable, else the per-user
+    // configuration folder.
     virtual QString dataFolder() const = 0;
     // Where the running rulers of this user count themselves (RulerSlots), with a trailing
     // separator; empty when there is no folder of the user's own for it. The user's runtime
@@ -75,6 +82,8 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool startDetachedIn(const QString& workingDirectory, const QString& program,
                          const QStringList& arguments) override;
+    void startQuietlyIn(const QString& workingDirectory, const QString& program, const QStringList& arguments,
+                        std::function<void()> failed) override;
 };
 
 class QtFileLocations final : public FileLocations {
@@ -83,6 +92,13 @@ public:
     QString programFile() const override;
     QString dataFolder() const override;
 };
+
+// Whether the program in `programFolder` is installed under a prefix: nothing of ours beside it,
+// its data in ../share/quillane.
+bool InstalledUnderPrefix(const QString& programFolder);
+// The settings folder, with a trailing separator, of a program in `programFolder`; `userFolder`
+// (made when missing) is the per-user configuration folder.
+QString SettingsFolderFor(const QString& programFolder, const QString& userFolder);
 
 // The services a ruler window uses; tests hand in fakes.
 struct PlatformServices {

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +48,48 @@ Language& Current()
 {
     static Language language;
     return language;
+}
+
+// Qt's catalogue for its own texts; nothing is loaded until something of Qt's is first shown.
+struct QtTexts {
+    bool wanted = false;
+    QString language;
+    std::unique_ptr<QTranslator> translator;
+};
+
+QtTexts& QtCatalogue()
+{
+    static QtTexts texts;
+    return texts;
+}
+
+// The languages of ours whose Qt texts are not English; the codes are checked already.
+QString QtLanguageOf(const QString& code)
+{
+    const QString language = code.left(2);
+    for (const char* translated : {"fr", "es", "nl"})
+        if (language == QLatin1String(translated)) return language;
+    return QString();
+}
+
+void FollowWithQtTexts()
+{
+    QtTexts& qt = QtCatalogue();
+    if (!qt.wanted || !QCoreApplication::instance()) return;
+    const QString language = QtLanguageOf(Current().code);
+    if (language == qt.language) return;
+    if (qt.translator) {
+        QCoreApplication::removeTranslator(qt.translator.get());
+        qt.translator.reset();
+    }
+    qt.language = language;
+    if (language.isEmpty()) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    // Every window is told of the change, so a colour chooser already open follows too.
+    QCoreApplication::installTranslator(translator.get());
+    qt.translator = std::move(translator);
 }
 
 bool IsAsciiLetter(QChar c)
@@ -252,6 +298,19 @@ void UseLanguage(const QString& code)
     if (language.code == code && !code.isEmpty()) return;
     language.code = code;
     language.catalogue = LoadCatalogue(code);
+    FollowWithQtTexts();
+}
+
+void EnsureQtTranslations()
+{
+    QtCatalogue().wanted = true;
+    FollowWithQtTexts();
+}
+
+QString QtTranslationsLanguage()
+{
+    const QtTexts& qt = QtCatalogue();
+    return qt.translator ? qt.language : QString();
 }
 
 QString CurrentLanguage()

@@ -27,7 +27,16 @@ inline QString N_(const char* text) { return QString::fromUtf8(text); }
 // seven characters at most), leave every text as written. en_CA falls back to en.
 void UseLanguage(const QString& code);
 // The code last given to UseLanguage ("" before the first call).
+//
+// Qt's own texts (its colour chooser, message box buttons, context menus) follow the language in
+// force once EnsureQtTranslations has been called: Qt's catalogue (qtbase_<language>.qm of Qt's
+// translations folder) is loaded then, and switched at every later UseLanguage. English needs none,
+// so an English start never loads one.
 QString CurrentLanguage();
+// Call before showing anything whose texts Qt itself writes.
+void EnsureQtTranslations();
+// The language of Qt's catalogue now installed ("" for none). For tests.
+QString QtTranslationsLanguage();
 
 // Translates every text of `component` and of everything it owns: window titles, captions,
 // tooltips, status tips, group titles, tab texts, list and combo entries, menus and their actions,

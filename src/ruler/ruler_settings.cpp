@@ -61,6 +61,7 @@ void TForm1::LoadSettings()
     ProgramPath = services_.files->programFolder();
     setVisible(false);
     const std::optional<SettingsRecord> record = ReadSettingsFile(SettingsPath().toStdString());
+    settingsFileRead_ = record.has_value();
     if (record) {
         SettingsBuffer = *record;
         WindowSettingsTarget target(*this);

@@ -1,5 +1,6 @@
 #include "ruler_window.h"
 
+#include "core/desktop_language.h"
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/translation.h"
@@ -65,8 +66,48 @@ void TForm1::buildMenu()
     Options1->setObjectName(QStringLiteral("Options1"));
     Help1 = PopupMenu1->addAction(HelpIcon(), N_("&Help..."), this, &TForm1::Help1Click);
     Help1->setObjectName(QStringLiteral("Help1"));
+    N2 = PopupMenu1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    // The keyboard's commands, each with its key shown; a click does what the key does.
+    struct Command {
+        QAction*& action;
+        const char* name;
+        QString text;
+        QKeySequence keys;
+        bool mode;
+    };
+    const Command commands[] = {
+        {Turn1, "Turn1", N_("&Turn"), QKeySequence(Qt::Key_F2), false},
+        {NextUnit1, "NextUnit1", N_("&Next unit"), QKeySequence(Qt::Key_F3), false},
+        {SeeThrough1, "SeeThrough1", N_("&See-through"), QKeySequence(Qt::Key_F4), true},
+        {StayOnTop1, "StayOnTop1", N_("Stay on to&p"), QKeySequence(Qt::Key_F5), true},
+        {SnapToEdges1, "SnapToEdges1", N_("Snap to &edges"), QKeySequence(Qt::Key_F6), true},
+        {Centre1, "Centre1", N_("&Centre"), QKeySequence(Qt::Key_Home), false},
+        {NewRuler1, "NewRuler1", N_("Ne&w ruler"), QKeySequence(Qt::CTRL | Qt::Key_N), false},
+    };
+    for (const Command& command : commands) {
+        QAction* action = PopupMenu1->addAction(command.text);
+        action->setObjectName(QString::fromLatin1(command.name));
+        action->setCheckable(command.mode);
+        const QKeyCombination key = command.keys[0];
+        connect(action, &QAction::triggered, this, [this, key] { FormKeyDown(key.key(), key.keyboardModifiers()); });
+        // Shown in the menu; the key itself reaches FormKeyDown like every other key.
+        action->setShortcut(command.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        command.action = action;
+    }
+    // The modes' marks are those of the ruler when the menu opens.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        SeeThrough1->setChecked(Skeleton);
+        StayOnTop1->setChecked(formStyle_ == fsStayOnTop);
+        SnapToEdges1->setChecked(ScreenSnap);
+    });
     Measure1 = PopupMenu1->addAction(MeasureIcon(), N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
     Measure1->setObjectName(QStringLiteral("Measure1"));
+    Measure1->setShortcut(QKeySequence(Qt::Key_M));
+    Measure1->setShortcutContext(Qt::WidgetShortcut);
+    Measure1->setShortcutVisibleInContextMenu(true);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = PopupMenu1->addAction(ExitIcon(), N_("E&xit"), this, &TForm1::Exit1Click);
@@ -81,6 +122,14 @@ void TForm1::buildMenu()
 
 void TForm1::FormCreate()
 {
+    // A first start speaks the desktop's language; a stored choice always wins.
+    if (!settingsFileRead_) {
+        const auto read = [](const char* name) -> std::optional<std::string> {
+            if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+            return qgetenv(name).toStdString();
+        };
+        if (const std::optional<std::string> code = DesktopLanguage(read)) LanguageCode = QString::fromStdString(*code);
+    }
     if (LanguageCode.isEmpty()) LanguageCode = QStringLiteral("default");
     UseLanguage(LanguageCode);
     TranslateComponent(this);
@@ -133,6 +182,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
     // The menu takes the pointer, so the left button's release may never reach the ruler.
     leftPressed_ = false;
     drag_ = DragKind::None;
+    // The keys' names beside the items are Qt's texts.
+    EnsureQtTranslations();
     PopupMenu1->exec(event->globalPos());
 }
 

@@ -120,6 +120,15 @@ public:
     QAction* Options1 = nullptr;
     QAction* Help1 = nullptr;
     QAction* Measure1 = nullptr;
+    QAction* N2 = nullptr;
+    // The keyboard's commands in the menu: F2, F3, F4, F5, F6, Home, Ctrl+N.
+    QAction* Turn1 = nullptr;
+    QAction* NextUnit1 = nullptr;
+    QAction* SeeThrough1 = nullptr;
+    QAction* StayOnTop1 = nullptr;
+    QAction* SnapToEdges1 = nullptr;
+    QAction* Centre1 = nullptr;
+    QAction* NewRuler1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     // The options dialog, made hidden right after this window; it attaches itself here.
@@ -211,6 +220,8 @@ private:
     std::unique_ptr<MonitorCalibrationMemory> monitorCalibrations_;
     // The monitor whose calibration PixelsPerInchX and PixelsPerInchY hold.
     std::string calibratedMonitor_;
+    // The last LoadSettings found a settings file it could use.
+    bool settingsFileRead_ = false;
 
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;

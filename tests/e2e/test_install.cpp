@@ -1,5 +1,6 @@
 // `cmake --install` to a prefix of its own: the layout a desktop expects, files its validators
-// accept, and the installed program run by an ordinary user from a folder they may not write.
+// accept, and the installed program run by an ordinary user from a folder they may not write and
+// by root from a prefix it may write.
 
 #include "harness.h"
 #include "test_install_common.h"
@@ -43,6 +44,11 @@ TEST_F(Install, DesktopEntryMetainfoAndManPageValidate)
 TEST_F(Install, InstalledProgramRunsForAnOrdinaryUser)
 {
     installed::expectRunsAsUser(prefix_);
+}
+
+TEST_F(Install, InstalledProgramRunByRootKeepsItsSettingsInHome)
+{
+    installed::expectRunsAsRootWithoutWritingThePrefix(prefix_);
 }
 
 } // namespace

@@ -136,17 +136,26 @@ std::vector<std::string> validatorFaults(const QString& prefix)
 {
     std::vector<std::string> faults;
     const QString entryPath = prefix + QStringLiteral("/share/applications/%1.desktop").arg(kAppId);
-    // Hints are advice (two main categories are wanted here); errors and warnings are faults.
+    // Not even a hint: two main categories would show the program twice in some menus.
     const ToolResult entry = runTool(QStringLiteral("/usr/bin/desktop-file-validate"), {entryPath});
     const QString entryReport = QString::fromLocal8Bit(entry.out + entry.err);
-    if (!entry.ok() || entryReport.contains(QStringLiteral("error:")) || entryReport.contains(QStringLiteral("warning:")))
+    if (!entry.ok() || !entryReport.trimmed().isEmpty())
         faults.push_back("desktop-file-validate: " + str(entryReport));
+    // The menu entry speaks every language of the catalogues.
+    const QString entryText = QString::fromUtf8(contents(entryPath));
+    for (const char* key : {"Name[fr]=", "GenericName[fr]=", "Comment[es]=", "Keywords[nl]="}) {
+        if (!entryText.contains(QLatin1String(key))) faults.push_back(std::string("the desktop entry lacks ") + key);
+    }
+    if (!entryText.contains(QStringLiteral("GenericName[fr]=Règle")))
+        faults.push_back("the desktop entry's French name is not the catalogue's");
 
     const QString metainfo = prefix + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(kAppId);
     const ToolResult appstream = runTool(QStringLiteral("/usr/bin/appstreamcli"),
                                          {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo}, 60s);
     if (!appstream.ok())
         faults.push_back("appstreamcli validate: " + appstream.out.toStdString() + appstream.err.toStdString());
+    if (!QString::fromUtf8(contents(metainfo)).contains(QStringLiteral("<summary xml:lang=\"fr\">")))
+        faults.push_back("the metainfo has no French summary");
 
     const QString page = prefix + QStringLiteral("/share/man/man1/quillane.1");
     const ToolResult groff = runTool(QStringLiteral("/usr/bin/groff"),
@@ -272,6 +281,43 @@ void expectRunsAsUser(const QString& prefix)
         EXPECT_EQ(ruler.waitForExit(), 0) << str(ruler.lastError());
         EXPECT_EQ(contents(settings).mid(kLanguageCodeAt, 3), QByteArray("fr\0", 3));
     }
+}
+
+} // namespace e2e::installed
+
+namespace e2e::installed {
+
+void expectRunsAsRootWithoutWritingThePrefix(const QString& prefix)
+{
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root: the point is a prefix that root may write";
+    const QString program = prefix + QStringLiteral("/bin/quillane");
+    const auto filesUnder = [&prefix] {
+        QStringList found;
+        for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    const QStringList before = filesUnder();
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        RulerProcess ruler;
+        ruler.setLaunch(program, {});
+        ruler.setEnvironment(QStringLiteral("HOME"), home.path());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QT_QPA_PLATFORM"})
+            ruler.setEnvironment(QString::fromLatin1(name), QString());
+        ASSERT_TRUE(ruler.start()) << str(ruler.lastError());
+        ASSERT_TRUE(ruler.pressKey(QStringLiteral("F2")));
+        ASSERT_TRUE(ruler.pressKey(QStringLiteral("Escape")));
+        EXPECT_EQ(ruler.waitForExit(), 0) << str(ruler.lastError());
+    }
+    EXPECT_EQ(contents(home.filePath(QStringLiteral(".config/quillane/dat"))).size(), 72)
+        << "no settings in HOME/.config/quillane";
+    EXPECT_EQ(filesUnder(), before) << "the program wrote under its prefix";
 }
 
 } // namespace e2e::installed

@@ -19,7 +19,8 @@ inline const QString kAppId = QStringLiteral("io.github.quillane.Quillane");
 // catalogue of po/ and every help page of docs/ must be in the build tree and then installed.
 std::vector<std::string> layoutFaults(const QString& prefix, const QString& builtProgramFolder);
 
-// Faults that desktop-file-validate, appstreamcli and groff find in the installed files.
+// Faults that desktop-file-validate (any output at all), appstreamcli and groff find in the
+// installed files, and translations missing from the desktop entry and the metainfo.
 std::vector<std::string> validatorFaults(const QString& prefix);
 
 // Runs prefix/bin/quillane as an ordinary user (root drops to nobody with setpriv) from a prefix
@@ -28,6 +29,11 @@ std::vector<std::string> validatorFaults(const QString& prefix);
 // Esc saves the settings in HOME/.config/quillane; a French settings file then opens a French
 // options dialog. Records failures through gtest.
 void expectRunsAsUser(const QString& prefix);
+
+// Runs prefix/bin/quillane as root, as a user may do with an installed copy (the prefix is then
+// writable), with a fresh HOME: the settings go to HOME/.config/quillane and nothing is written
+// under the prefix. Records failures through gtest.
+void expectRunsAsRootWithoutWritingThePrefix(const QString& prefix);
 
 // "a\n  b\n  c" for a failure message.
 std::string listed(const std::vector<std::string>& faults);

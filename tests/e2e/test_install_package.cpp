@@ -42,6 +42,9 @@ TEST(Package, ControlFieldsNameWhatItNeeds)
         });
         EXPECT_TRUE(named) << needed << " is not in Depends: " << depends.join(QStringLiteral(", ")).toStdString();
     }
+    // Qt's own dialogs in the interface language.
+    EXPECT_TRUE(field(QStringLiteral("Recommends")).split(QStringLiteral(", ")).contains(QStringLiteral("qt6-translations-l10n")))
+        << field(QStringLiteral("Recommends")).toStdString();
 }
 
 TEST(Package, ContentsAreTheInstalledLayoutUnderUsr)

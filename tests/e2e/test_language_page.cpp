@@ -159,10 +159,8 @@ TEST_F(LanguagePage, FrenchChosenWithTheMouseSwitchesBothWindowsAndComesBackAtTh
     ASSERT_FALSE(frenchMenu.isNull()) << "the ruler's menu did not open after the switch";
     EXPECT_NE(frenchMenu, englishMenu) << "the ruler's menu is still English";
     const int firstItem = 18;
-    // Each menu is as wide as its longest item, which differs between languages: the narrower
-    // menu's right frame is left out.
-    const int rightFrame = 3;
-    const int width = std::min(frenchMenu.width(), englishMenu.width()) - rightFrame;
+    // Without the right frame of the narrower menu: the longest item sets each menu's width.
+    const int width = std::min(frenchMenu.width(), englishMenu.width()) - 3;
     EXPECT_EQ(frenchMenu.copy(0, 0, width, firstItem), englishMenu.copy(0, 0, width, firstItem))
         << "the menu moved or changed where it should read the same";
 

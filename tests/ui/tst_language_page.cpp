@@ -46,12 +46,12 @@ const QStringList kBritishTexts{
     u"&Options..."_s, u"&Help..."_s, u"E&xit"_s,
     u"Choose the language of Quillane's menus, dialogue and help texts from the list."_s};
 const QStringList kFrenchTexts{
-    u"Options"_s, u"Annuler"_s, u"Aid&e"_s, u"&Apparence"_s, u"É&talonnage"_s, u"&Mise à jour"_s, u"&Langue"_s,
-    u"Li&cence"_s, u"&Langue"_s, u"Traductions disponibles"_s, u"Clic droit pour les options, Échap pour quitter"_s,
+    u"Options"_s, u"Annuler"_s, u"Aid&e"_s, u"&Apparence"_s, u"É&talonnage"_s, u"Mise à &jour"_s, u"Lan&gue"_s,
+    u"L&icence"_s, u"&Langue"_s, u"Traductions disponibles"_s, u"Clic droit pour les options, Échap pour quitter"_s,
     u"&Options..."_s, u"&Aide..."_s, u"&Quitter"_s,
     u"Choisissez dans la liste la langue des menus, de la boîte de dialogue et des textes d’aide de Quillane."_s};
 const QStringList kSpanishTexts{
-    u"Opciones"_s, u"Cancelar"_s, u"A&yuda"_s, u"&Apariencia"_s, u"&Calibrar"_s, u"Ac&tualización"_s, u"&Idioma"_s,
+    u"Opciones"_s, u"Cancelar"_s, u"A&yuda"_s, u"&Apariencia"_s, u"Cali&brar"_s, u"Ac&tualización"_s, u"I&dioma"_s,
     u"&Licencia"_s, u"&Idioma"_s, u"Traducciones disponibles"_s, u"Clic derecho para las opciones, Esc para salir"_s,
     u"&Opciones..."_s, u"A&yuda..."_s, u"&Salir"_s,
     u"Elija en la lista el idioma de los menús, del cuadro de diálogo y de los textos de ayuda de Quillane."_s};

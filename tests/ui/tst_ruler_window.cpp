@@ -63,16 +63,26 @@ private slots:
     void menuHasItsItemsAndPicturesInOrder()
     {
         const QList<QAction*> items = form_->PopupMenu1->actions();
-        QCOMPARE(items.size(), 5);
+        QVERIFY(items.size() > 5);
         QCOMPARE(items[0]->text(), QStringLiteral("&Options..."));
         QCOMPARE(items[1]->text(), QStringLiteral("&Help..."));
-        QCOMPARE(items[2]->text(), QStringLiteral("&Measure on screen"));
-        QVERIFY(items[3]->isSeparator());
-        QCOMPARE(items[4]->text(), QStringLiteral("E&xit"));
-        QCOMPARE(items[4]->shortcut(), QKeySequence(Qt::Key_Escape));
-        for (int i : {0, 1, 2, 4}) QVERIFY(!items[i]->icon().isNull());
-        QVERIFY(items[2]->isEnabled());
-        QVERIFY(items[4]->isEnabled());
+        QVERIFY(items[2]->isSeparator());
+        // The keyboard's commands and measuring between two separators; Exit last.
+        QStringList commands;
+        for (qsizetype i = 3; i < items.size() - 2; ++i) commands << items[i]->text();
+        QCOMPARE(commands, (QStringList{QStringLiteral("&Turn"), QStringLiteral("&Next unit"),
+                                        QStringLiteral("&See-through"), QStringLiteral("Stay on to&p"),
+                                        QStringLiteral("Snap to &edges"), QStringLiteral("&Centre"),
+                                        QStringLiteral("Ne&w ruler"), QStringLiteral("&Measure on screen")}));
+        QAction* measure = items[items.size() - 3];
+        QCOMPARE(measure->shortcut(), QKeySequence(Qt::Key_M));
+        QVERIFY(measure->isEnabled());
+        QVERIFY(items[items.size() - 2]->isSeparator());
+        QAction* exit = items.last();
+        QCOMPARE(exit->text(), QStringLiteral("E&xit"));
+        QCOMPARE(exit->shortcut(), QKeySequence(Qt::Key_Escape));
+        for (QAction* pictured : {items[0], items[1], measure, exit}) QVERIFY(!pictured->icon().isNull());
+        QVERIFY(exit->isEnabled());
     }
 
     void cursorZonesAndMarker_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -49,6 +50,14 @@ public:
         started.emplace_back(program, arguments);
         workingDirectories.append(workingDirectory);
         return true;
+    }
+    // Whether the quiet starts fail (cannot start, or exit with an error).
+    bool quietStartsFail = false;
+    void startQuietlyIn(const QString& workingDirectory, const QString& program, const QStringList& arguments,
+                        std::function<void()> failed) override
+    {
+        startDetachedIn(workingDirectory, program, arguments);
+        if (quietStartsFail && failed) QTimer::singleShot(0, failed);
     }
 };
 
