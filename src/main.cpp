@@ -2,6 +2,7 @@
 #include "measure/measure_overlay.h"
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
+#include "platform/monitor_calibration_file.h"
 #include "platform/ruler_slots.h"
 #include "platform/translation.h"
 #include "ruler/ruler_window.h"
@@ -87,8 +88,14 @@ int MeasureOnly()
     const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
     quillane::UseLanguage(settings.languageCode.isEmpty() ? QStringLiteral("default") : settings.languageCode);
     QString problem;
+    const auto stored = [&settings](const quillane::Monitor& monitor) -> std::optional<quillane::MonitorCalibration> {
+        const std::string key = quillane::MonitorKeyOf(monitor);
+        for (const quillane::MonitorCalibration& c : settings.monitorCalibrations)
+            if (c.key == key) return c;
+        return std::nullopt;
+    };
     quillane::MeasureOverlay* overlay =
-        quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, problem);
+        quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, problem, stored);
     if (!overlay) {
         std::fprintf(stderr, "quillane: %s\n", qPrintable(problem));
         return 1;

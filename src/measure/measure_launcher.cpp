@@ -3,6 +3,7 @@
 #include "core/defaults_table.h"
 #include "core/settings_record.h"
 #include "measure/measure_overlay.h"
+#include "platform/monitor_calibration_file.h"
 #include "platform/translation.h"
 
 #include <QGuiApplication>
@@ -55,11 +56,13 @@ MeasureSettings ReadMeasureSettings(const FileLocations& files)
     result.calibration.pixelsPerInchY = settings.PixelsPerInchY;
     result.languageCode = QString::fromLatin1(settings.LanguageCode.data(),
                                               static_cast<qsizetype>(settings.LanguageCode.size()));
+    result.monitorCalibrations =
+        ReadMonitorCalibrationFile((files.dataFolder() + QStringLiteral("monitors")).toStdString());
     return result;
 }
 
 MeasureOverlay* OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
-                                   QString& problem)
+                                   QString& problem, const StoredCalibration& stored)
 {
     QRect area;
     for (const Monitor& monitor : desktop.monitors()) area |= monitor.geometry;
@@ -71,6 +74,12 @@ MeasureOverlay* OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const
         return nullptr;
     }
     auto* overlay = new MeasureOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration);
+    if (stored) {
+        std::vector<MeasureOverlay::OwnCalibration> own;
+        for (const Monitor& monitor : desktop.monitors())
+            if (const std::optional<MonitorCalibration> c = stored(monitor)) own.push_back({monitor.geometry, c->x, c->y});
+        overlay->setOwnCalibrations(std::move(own));
+    }
     overlay->show();
     overlay->raise();
     return overlay;

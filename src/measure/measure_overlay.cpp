@@ -139,6 +139,11 @@ Measurement MeasureOverlay::startAt(MeasureTool tool, QPoint onScreen) const
     m.origin = ToPixel(monitor.topLeft());
     m.unit = unit_;
     m.calibration = calibration_;
+    for (const OwnCalibration& own : ownCalibrations_) {
+        if (own.monitor != monitor) continue;
+        m.calibration.pixelsPerInchX = own.pixelsPerInchX;
+        m.calibration.pixelsPerInchY = own.pixelsPerInchY;
+    }
     m.calibration.pixelsPerPercentX = monitor.width() * 0.01;
     m.calibration.pixelsPerPercentY = monitor.height() * 0.01;
     return m;

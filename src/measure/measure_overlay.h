@@ -30,6 +30,15 @@ public:
                    AxisCalibration calibration, QWidget* parent = nullptr);
     ~MeasureOverlay() override;
 
+    // A monitor with a calibration of its own, by its place on the screen: measurements that
+    // start on it use its pixels per inch instead of the one given at construction.
+    struct OwnCalibration {
+        QRect monitor;
+        int pixelsPerInchX = 0;
+        int pixelsPerInchY = 0;
+    };
+    void setOwnCalibrations(std::vector<OwnCalibration> calibrations) { ownCalibrations_ = std::move(calibrations); }
+
     MeasureTool tool() const { return tool_; }
     void setTool(MeasureTool tool);
     int gapTolerance() const { return gapTolerance_; }
@@ -82,6 +91,7 @@ private:
     QPoint pictureOrigin_;
     RulerUnit unit_;
     AxisCalibration calibration_;
+    std::vector<OwnCalibration> ownCalibrations_;
     MeasureWords words_;
 
     MeasureTool tool_ = MeasureTool::Line;

@@ -3,6 +3,7 @@
 
 #include "measure/measure_launcher.h"
 #include "measure/measure_overlay.h"
+#include "platform/monitor_calibration_file.h"
 
 #include <QMessageBox>
 
@@ -13,7 +14,14 @@ void TForm1::MeasureOnScreen()
     // A held key repeats: one overlay at a time.
     if (measureOverlay_) return;
     QString problem;
-    MeasureOverlay* overlay = OpenMeasureOverlay(*services_.desktop, Units, Calibration(), problem);
+    // The ruler's own monitor measures with the calibration in force; another monitor with one of
+    // its own measures with that, as the ruler would if it were moved there.
+    const QRect here = RulerMonitor().geometry;
+    const auto stored = [this, here](const Monitor& monitor) -> std::optional<MonitorCalibration> {
+        if (monitor.geometry == here) return std::nullopt;
+        return monitorCalibrations().find(MonitorKeyOf(monitor));
+    };
+    MeasureOverlay* overlay = OpenMeasureOverlay(*services_.desktop, Units, Calibration(), problem, stored);
     if (!overlay) {
         auto* message = new QMessageBox(QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok, this);
         message->setObjectName(QStringLiteral("MeasureProblem"));

@@ -5,6 +5,7 @@
 #include "core/settings_record.h"
 #include "measure/measure_launcher.h"
 #include "measure/measure_overlay.h"
+#include "platform/monitor_calibration_file.h"
 #include "ruler/ruler_window.h"
 
 #include <QClipboard>
@@ -251,6 +252,38 @@ private slots:
                  QStringLiteral("Line (0, 0) \u2013 (128, 0): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 0.0\u00b0"));
         QCOMPARE(pinnedText(*overlay, 1),
                  QStringLiteral("Line (32, 512) \u2013 (-96, 512): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 180.0\u00b0"));
+    }
+
+    // Inches follow the monitor a measurement starts on, as the ruler's would if moved there.
+    void aMonitorWithItsOwnCalibrationMeasuresWithIt()
+    {
+        const Monitor second{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024), 96, 96};
+        fakes_->desktop.others.push_back(second);
+        const QString file = fakes_->files.dataFolder() + QStringLiteral("monitors");
+        QVERIFY(WriteMonitorCalibrationFile(file.toStdString(), {MonitorCalibration{MonitorKeyOf(second), 120, 110}}));
+        SetScreenPictureForTesting([](const QRect& area) {
+            QImage picture(area.size(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            return picture;
+        });
+        form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        const QList<MeasureOverlay*> overlays = OpenOverlays();
+        QCOMPARE(overlays.size(), 1);
+        MeasureOverlay* overlay = overlays.front();
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2000, 100));
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2120, 100));
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(196, 100));
+        QCOMPARE(overlay->pinned().size(), std::size_t(2));
+        QCOMPARE(overlay->pinned()[0].calibration.pixelsPerInchX, 120);
+        QCOMPARE(overlay->pinned()[0].calibration.pixelsPerInchY, 110);
+        QCOMPARE(overlay->pinned()[1].calibration.pixelsPerInchX, form_->PixelsPerInchX);
+        QCOMPARE(overlay->pinned()[1].calibration.pixelsPerInchY, form_->PixelsPerInchY);
+
+        // --measure reads the same file beside the settings.
+        const MeasureSettings read = ReadMeasureSettings(fakes_->files);
+        QCOMPARE(read.monitorCalibrations.size(), std::size_t(1));
+        QCOMPARE(read.monitorCalibrations.front().x, 120);
     }
 
     void aMonitorUnpluggedShrinksItAndKeepsTheMeasurements()
