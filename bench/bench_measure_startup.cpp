@@ -6,60 +6,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include "startup/first_paint_race.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <optional>
-#include <vector>
 
 namespace {
 
 constexpr int kRounds = 15;
-
-struct FirstPaint {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-std::optional<FirstPaint> launchToFirstPaint(const QString& program, const QStringList& arguments, const QString& folder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(STARTUP_PLUGIN_PATH));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("quillane_first_paint_probe"));
-    environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(folder);
-    const auto launched = std::chrono::steady_clock::now();
-    child.start(program, arguments);
-    if (!child.waitForFinished(20000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        return std::nullopt;
-    }
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 3 || words[0] != "first-paint") return std::nullopt;
-    bool paintedOk = false;
-    bool cpuOk = false;
-    const long long paintedNs = words[1].toLongLong(&paintedOk);
-    const long long cpuNs = words[2].toLongLong(&cpuOk);
-    if (!paintedOk || !cpuOk) return std::nullopt;
-    const long long launchedNs
-        = std::chrono::duration_cast<std::chrono::nanoseconds>(launched.time_since_epoch()).count();
-    return FirstPaint{(paintedNs - launchedNs) / 1e6, cpuNs / 1e6};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void BM_MeasureOverlayFirstPaint(benchmark::State& state)
 {
@@ -74,44 +30,8 @@ void BM_MeasureOverlayFirstPaint(benchmark::State& state)
         state.SkipWithError("cannot copy the program");
         return;
     }
-    const QString bare = QStringLiteral(STARTUP_BARE_GRAB);
-    const QStringList measureArguments{QStringLiteral("--measure")};
-    // Both binaries and Qt's libraries into the page cache before anything is measured.
-    launchToFirstPaint(bare, {}, folder.path());
-    launchToFirstPaint(measure, measureArguments, folder.path());
-
-    std::vector<double> bareTimes;
-    std::vector<double> measureTimes;
-    std::vector<double> bareCpu;
-    std::vector<double> measureCpu;
-    bool bareFirst = true;
-    for (auto _ : state) {
-        std::optional<FirstPaint> b;
-        std::optional<FirstPaint> m;
-        if (bareFirst) {
-            b = launchToFirstPaint(bare, {}, folder.path());
-            m = launchToFirstPaint(measure, measureArguments, folder.path());
-        } else {
-            m = launchToFirstPaint(measure, measureArguments, folder.path());
-            b = launchToFirstPaint(bare, {}, folder.path());
-        }
-        bareFirst = !bareFirst;
-        if (!b || !m) {
-            state.SkipWithError("a child did not report its first paint");
-            return;
-        }
-        bareTimes.push_back(b->wallMs);
-        measureTimes.push_back(m->wallMs);
-        bareCpu.push_back(b->cpuMs);
-        measureCpu.push_back(m->cpuMs);
-        state.SetIterationTime(m->wallMs / 1000.0);
-    }
-    state.counters["bare_ms"] = median(bareTimes);
-    state.counters["measure_ms"] = median(measureTimes);
-    state.counters["ratio"] = median(measureTimes) / median(bareTimes);
-    state.counters["bare_cpu_ms"] = median(bareCpu);
-    state.counters["measure_cpu_ms"] = median(measureCpu);
-    state.counters["cpu_ratio"] = median(measureCpu) / median(bareCpu);
+    startup::RaceFirstPaints(state, {QStringLiteral(STARTUP_BARE_GRAB), {}}, {measure, {QStringLiteral("--measure")}},
+                             "measure", folder.path());
 }
 BENCHMARK(BM_MeasureOverlayFirstPaint)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 

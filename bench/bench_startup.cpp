@@ -9,55 +9,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include "startup/first_paint_race.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <optional>
-#include <vector>
 
 namespace {
 
 constexpr int kRounds = 15;
-
-struct FirstPaint {
-    double wallMs = 0;  // from the launch to the first paint
-    double cpuMs = 0;   // processor time the child had used by then
-};
-
-// The child's report of its first paint; nullopt on failure.
-std::optional<FirstPaint> launchToFirstPaint(const QString& program, const QString& folder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(STARTUP_PLUGIN_PATH));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("quillane_first_paint_probe"));
-    environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(folder);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    const auto launched = std::chrono::steady_clock::now();
-    child.start(program, {});
-    if (!child.waitForFinished(20000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        return std::nullopt;
-    }
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 3 || words[0] != "first-paint") return std::nullopt;
-    bool paintedOk = false;
-    bool cpuOk = false;
-    const long long paintedNs = words[1].toLongLong(&paintedOk);
-    const long long cpuNs = words[2].toLongLong(&cpuOk);
-    if (!paintedOk || !cpuOk) return std::nullopt;
-    const long long launchedNs
-        = std::chrono::duration_cast<std::chrono::nanoseconds>(launched.time_since_epoch()).count();
-    return FirstPaint{(paintedNs - launchedNs) / 1e6, cpuNs / 1e6};
-}
 
 // The files the program finds beside itself (catalogues, help pages) go with its copy.
 bool copyProgram(const QString& program, const QString& folder)
@@ -75,13 +36,6 @@ bool copyProgram(const QString& program, const QString& folder)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void BM_WholeProcessFirstPaint(benchmark::State& state)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -95,43 +49,7 @@ void BM_WholeProcessFirstPaint(benchmark::State& state)
         state.SkipWithError("cannot copy the program");
         return;
     }
-    const QString bare = QStringLiteral(STARTUP_BARE_WINDOW);
-    // Both binaries and Qt's libraries into the page cache before anything is measured.
-    launchToFirstPaint(bare, folder.path());
-    launchToFirstPaint(ruler, folder.path());
-
-    std::vector<double> bareTimes;
-    std::vector<double> rulerTimes;
-    std::vector<double> bareCpu;
-    std::vector<double> rulerCpu;
-    bool bareFirst = true;
-    for (auto _ : state) {
-        std::optional<FirstPaint> b;
-        std::optional<FirstPaint> r;
-        if (bareFirst) {
-            b = launchToFirstPaint(bare, folder.path());
-            r = launchToFirstPaint(ruler, folder.path());
-        } else {
-            r = launchToFirstPaint(ruler, folder.path());
-            b = launchToFirstPaint(bare, folder.path());
-        }
-        bareFirst = !bareFirst;
-        if (!b || !r) {
-            state.SkipWithError("a child did not report its first paint");
-            return;
-        }
-        bareTimes.push_back(b->wallMs);
-        rulerTimes.push_back(r->wallMs);
-        bareCpu.push_back(b->cpuMs);
-        rulerCpu.push_back(r->cpuMs);
-        state.SetIterationTime(r->wallMs / 1000.0);
-    }
-    state.counters["bare_ms"] = median(bareTimes);
-    state.counters["ruler_ms"] = median(rulerTimes);
-    state.counters["ratio"] = median(rulerTimes) / median(bareTimes);
-    state.counters["bare_cpu_ms"] = median(bareCpu);
-    state.counters["ruler_cpu_ms"] = median(rulerCpu);
-    state.counters["cpu_ratio"] = median(rulerCpu) / median(bareCpu);
+    startup::RaceFirstPaints(state, {QStringLiteral(STARTUP_BARE_WINDOW), {}}, {ruler, {}}, "ruler", folder.path());
 }
 BENCHMARK(BM_WholeProcessFirstPaint)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
