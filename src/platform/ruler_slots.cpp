@@ -1,7 +1,6 @@
 #include "ruler_slots.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <ctime>
 
@@ -19,10 +18,10 @@ namespace {
 constexpr time_t kPromiseSeconds = 20;
 
 // Opens a slot file of the user's own; never follows a link or opens anything but a regular file.
-int OpenSlot(const QString& path)
+int OpenSlot(const QString& path, bool create = true)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                          0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
@@ -49,19 +48,32 @@ void Mark(int fd, bool promise)
 
 } // namespace
 
-QString RulerSlots::DefaultFolder()
+namespace {
+
+// Only a folder of the user's own that nobody else may write: another user's files would let
+// them decide whether our Ctrl+N works. Made when missing.
+bool OwnFolder(const QString& folder)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return {};
-    const QString folder = runtime + QStringLiteral("/quillane");
     const QByteArray name = QFile::encodeName(folder);
     ::mkdir(name.constData(), 0700);
     struct stat st {};
-    // Only a folder of the user's own that nobody else may write: another user's files would let
-    // them decide whether our Ctrl+N works.
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+QString RulerSlots::DefaultFolder()
+{
+    // Outside a desktop session there is no runtime folder: one of the user's own in the
+    // temporary folder, as Qt would choose, without Qt's warning on every start.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+        runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::geteuid());
+        if (!OwnFolder(runtime)) return {};
+    }
+    const QString folder = runtime + QStringLiteral("/quillane");
+    if (!OwnFolder(folder)) return {};
     return folder + QLatin1Char('/');
 }
 
@@ -81,7 +93,8 @@ std::optional<RulerSlots::Held> RulerSlots::take()
     // A slot promised to a starting copy first: that copy is most likely this one.
     for (const bool promisedOnly : {true, false}) {
         for (int i = 0; i < kRulerSlots; ++i) {
-            const int fd = OpenSlot(slotPath(i));
+            // Only a file that exists can hold a promise.
+            const int fd = OpenSlot(slotPath(i), !promisedOnly);
             if (fd < 0) continue;
             if ((!promisedOnly || Promised(fd)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 Mark(fd, false);
