@@ -1,6 +1,7 @@
 #include "measure/measure_launcher.h"
 #include "measure/measure_overlay.h"
 #include "options/options_dialog.h"
+#include "platform/exception_display.h"
 #include "platform/help_launcher.h"
 #include "platform/monitor_calibration_file.h"
 #include "platform/ruler_slots.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMessageBox>
 
 #include <xcb/xcb.h>
 
@@ -26,12 +26,6 @@
 #endif
 
 namespace {
-
-void ShowException(const QString& message)
-{
-    quillane::EnsureQtTranslations();
-    QMessageBox::critical(nullptr, QStringLiteral("Quillane"), message);
-}
 
 // --measure: the measuring overlay alone, without a ruler.
 bool measureOnly = false;
@@ -205,9 +199,9 @@ int main(int argc, char* argv[])
         QObject::connect(&Form1, &quillane::TForm1::closeRequested, &app, [] { QCoreApplication::exit(0); });
         QApplication::exec();
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        quillane::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowException(QString());
+        quillane::ShowException(QString());
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "settings_record.h"
 
+#include "file_head.h"
+
 #include "monitor_layout.h"
 
 #include <algorithm>
@@ -211,26 +213,13 @@ RulerSettings RepairLoadedSettings(RulerSettings loaded, const RulerSettings& de
 
 std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path)
 {
-    // Non-blocking, so a FIFO in the file's place cannot hold up the start; only a regular file
-    // can be a settings file.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-
+    // A FIFO in the file's place cannot hold up the start; only a regular file can be a settings
+    // file.
     SettingsRecord record{};
-    std::size_t filled = 0;
-    while (filled < record.size()) {
-        const ssize_t got = ::read(file.get(), record.data() + filled, record.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
+    const std::optional<std::string> head = ReadFileHead(path, record.size());
     // A short file is refused whole: half a record would mix stored and zeroed fields.
-    if (filled < record.size()) return std::nullopt;
+    if (!head || head->size() < record.size()) return std::nullopt;
+    std::copy(head->begin(), head->end(), reinterpret_cast<char*>(record.data()));
     // A record of zeros is no saved ruler (the program never writes one: its opacity and size
     // would be 0); applying even part of it would give an invisible or black ruler at 0, 0.
     if (std::all_of(record.begin(), record.end(), [](std::uint8_t b) { return b == 0; })) return std::nullopt;

@@ -1,7 +1,7 @@
 #include "version_number.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include "file_head.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,21 +18,6 @@ bool ReplaceableMode(const struct stat& info)
 {
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -92,23 +77,7 @@ LeftVersionFile ClearLeftVersionFile(const std::filesystem::path& path, std::int
 
 std::optional<std::string> ReadVersionFileHead(const std::filesystem::path& path)
 {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !ReplaceableMode(info)) return std::nullopt;
-    std::string head(kVersionFileHeadMax, '\0');
-    std::size_t filled = 0;
-    while (filled < head.size()) {
-        const ssize_t got = ::read(file.get(), head.data() + filled, head.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    head.resize(filled);
-    return head;
+    return ReadFileHead(path, kVersionFileHeadMax, false, ReplaceableMode);
 }
 
 } // namespace quillane

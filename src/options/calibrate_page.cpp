@@ -106,6 +106,7 @@ void TPagesDlg::ShowCalibration()
 
 void TPagesDlg::calibrationChanged()
 {
+    Form1.FormPaint();
     Form1.RememberCalibration();
     ShowCalibration();
 }
@@ -116,7 +117,6 @@ void TPagesDlg::HorizontalPpiEditChange()
     if (Form1.PixelsPerInchX == HorizontalPpiEdit->value()) return;
     Form1.PixelsPerInchX = HorizontalPpiEdit->value();
     CalibrationMessage->clear();
-    Form1.FormPaint();
     calibrationChanged();
 }
 
@@ -125,7 +125,6 @@ void TPagesDlg::VerticalPpiEditChange()
     if (Form1.PixelsPerInchY == VerticalPpiEdit->value()) return;
     Form1.PixelsPerInchY = VerticalPpiEdit->value();
     CalibrationMessage->clear();
-    Form1.FormPaint();
     calibrationChanged();
 }
 
@@ -142,7 +141,6 @@ void TPagesDlg::MonitorSizeBtnClick()
     Form1.PixelsPerInchY = density.y;
     CalibrationMessage->setText(_("Set from the monitor's %1 × %2 mm.")
                                     .arg(Number(monitor.physicalSize.width(), 0), Number(monitor.physicalSize.height(), 0)));
-    Form1.FormPaint();
     calibrationChanged();
 }
 
@@ -163,7 +161,6 @@ void TPagesDlg::KnownLengthSetBtnClick()
     }
     (horizontal ? Form1.PixelsPerInchX : Form1.PixelsPerInchY) = density.x;
     CalibrationMessage->setText(_("Set from the known length."));
-    Form1.FormPaint();
     calibrationChanged();
 }
 

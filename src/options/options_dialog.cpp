@@ -441,7 +441,6 @@ void TPagesDlg::HUpDownChangingEx(TUpDownDirection direction)
 {
     if (Form1.Orientation != roHorizontal) return;
     Form1.StepCalibration(true, direction == updUp);
-    Form1.FormPaint();
     calibrationChanged();
 }
 
@@ -449,14 +448,12 @@ void TPagesDlg::VUpDownChangingEx(TUpDownDirection direction)
 {
     if (Form1.Orientation != roVertical) return;
     Form1.StepCalibration(false, direction == updUp);
-    Form1.FormPaint();
     calibrationChanged();
 }
 
 void TPagesDlg::SpeedButton2Click()
 {
     Form1.ResetCalibration();
-    Form1.FormPaint();
     calibrationChanged();
 }
 

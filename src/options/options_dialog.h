@@ -173,7 +173,7 @@ private:
     void selectLanguage();
     // The calibrate page's own controls beyond the form's: bound and connected.
     void setUpCalibratePage();
-    // The ruler's calibration changed here: kept for its monitor and shown.
+    // The ruler's calibration changed here: drawn, kept for its monitor and shown.
     void calibrationChanged();
     // Enter in a value or length box takes what was typed and keeps the dialog open.
     bool enterInCalibrationBox(QObject* watched, const QKeyEvent& key);

@@ -26,15 +26,6 @@ void ShowMessage(const QString& text)
     box.exec();
 }
 
-// The folder of the help site's translations for the interface language; empty for English.
-QString HelpLanguageFolder()
-{
-    const QString language = CurrentLanguage().left(2);
-    for (const char* translated : {"fr", "es", "nl"})
-        if (language == QLatin1String(translated)) return language + QLatin1Char('/');
-    return QString();
-}
-
 // The address with its one "%s" replaced, taken as it is.
 QString WithAddress(const QString& message, const QString& address)
 {
@@ -59,7 +50,9 @@ QString HelpSiteUrl(const FileLocations& files)
 QString HelpPageCommand(const QString& siteUrl, const QString& page)
 {
     QString chosen = page;
-    if (const QString folder = HelpLanguageFolder(); !folder.isEmpty()) {
+    // The site's translations lie in a folder of each language; English is at its top.
+    if (const QString language = TranslatedLanguage(); !language.isEmpty()) {
+        const QString folder = language + QLatin1Char('/');
         const QUrl translated(siteUrl + folder + page);
         // A web site cannot be asked without a network; the shipped pages can.
         if (!translated.isLocalFile() || QFileInfo::exists(QDir(translated.toLocalFile()).filePath(QStringLiteral("index.html"))))

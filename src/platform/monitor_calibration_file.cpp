@@ -1,13 +1,9 @@
 #include "monitor_calibration_file.h"
 
+#include "core/file_head.h"
 #include "core/settings_record.h"
 
 #include <QtGlobal>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillane {
 
@@ -27,23 +23,7 @@ std::string MonitorKeyOf(const Monitor& monitor)
 
 std::vector<MonitorCalibration> ReadMonitorCalibrationFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return {};
-    struct stat info {};
-    std::string text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.resize(kMonitorCalibrationFileMax);
-        std::size_t filled = 0;
-        while (filled < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            filled += static_cast<std::size_t>(got);
-        }
-        text.resize(filled);
-    }
-    ::close(fd);
-    return ParseMonitorCalibrations(text);
+    return ParseMonitorCalibrations(ReadFileHead(path, kMonitorCalibrationFileMax).value_or(std::string()));
 }
 
 bool WriteMonitorCalibrationFile(const std::filesystem::path& path, const std::vector<MonitorCalibration>& calibrations)

@@ -63,20 +63,11 @@ QtTexts& QtCatalogue()
     return texts;
 }
 
-// The languages of ours whose Qt texts are not English; the codes are checked already.
-QString QtLanguageOf(const QString& code)
-{
-    const QString language = code.left(2);
-    for (const char* translated : {"fr", "es", "nl"})
-        if (language == QLatin1String(translated)) return language;
-    return QString();
-}
-
 void FollowWithQtTexts()
 {
     QtTexts& qt = QtCatalogue();
     if (!qt.wanted || !QCoreApplication::instance()) return;
-    const QString language = QtLanguageOf(Current().code);
+    const QString language = TranslatedLanguage();
     if (language == qt.language) return;
     if (qt.translator) {
         QCoreApplication::removeTranslator(qt.translator.get());
@@ -311,6 +302,14 @@ QString QtTranslationsLanguage()
 {
     const QtTexts& qt = QtCatalogue();
     return qt.translator ? qt.language : QString();
+}
+
+QString TranslatedLanguage()
+{
+    const QString language = Current().code.left(2);
+    for (const char* translated : {"fr", "es", "nl"})
+        if (language == QLatin1String(translated)) return language;
+    return QString();
 }
 
 QString CurrentLanguage()

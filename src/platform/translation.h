@@ -33,6 +33,10 @@ void UseLanguage(const QString& code);
 // translations folder) is loaded then, and switched at every later UseLanguage. English needs none,
 // so an English start never loads one.
 QString CurrentLanguage();
+// The language of the interface when it is not English ("fr", "es", "nl"), whatever its variant;
+// empty for every English and for codes without a catalogue. Qt's texts and the help pages exist
+// in these.
+QString TranslatedLanguage();
 // Call before showing anything whose texts Qt itself writes.
 void EnsureQtTranslations();
 // The language of Qt's catalogue now installed ("" for none). For tests.

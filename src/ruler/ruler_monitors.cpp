@@ -91,7 +91,7 @@ Monitor TForm1::RulerMonitor() const
 }
 
 // The percent scale measures the monitor the ruler is on; the calibration in pixels per inch is
-// the user's and stays as it is.
+// that monitor's own where it has one, else stays as it is.
 void TForm1::measureMonitor()
 {
     const Monitor monitor = RulerMonitor();
