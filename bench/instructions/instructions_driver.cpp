@@ -1,0 +1,245 @@
+// Whole-process instruction counts: the program and the bare window, each from a folder of its
+// own, under callgrind from launch to exit, once with no input and once with a fixed number of
+// real pointer moves across its window, plus their peak resident memory in a native run with
+// the same moves. Each move is sent only after the previous one has been drawn (the paint-echo
+// probe says so), so the number of move events the program handles is the number sent.
+//
+//   bench/run-instructions BUILD [--moves N] [--keep DIR]
+//   (scripts/xsession BUILD/bench/instructions/quillane_instructions [--moves N] [--keep DIR])
+//
+// --keep DIR leaves the callgrind files there (callgrind_annotate reads them). Exit code 0, or 2
+// when a run could not be made.
+
+#include "../soak/soak_x11.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Options {
+    int moves = 300;
+    QString keep;
+};
+
+struct Subject {
+    QString name;
+    QString binary;
+    bool withShippedFiles = false;
+};
+
+struct Figures {
+    double instructions = 0; // callgrind's total, launch to exit
+    long peakKb = 0;         // VmHWM, native run
+};
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "quillane_instructions: %s\n", why.c_str());
+    std::exit(2);
+}
+
+// The program's copy takes the catalogues and help pages it finds beside itself.
+bool CopyProgram(const Subject& subject, const QString& folder)
+{
+    if (!QFile::copy(subject.binary, QDir(folder).filePath(subject.name))) return false;
+    if (!subject.withShippedFiles) return true;
+    const QString home = QFileInfo(subject.binary).path();
+    for (const QString& shipped : {QStringLiteral("locale"), QStringLiteral("help")}) {
+        QDirIterator it(QDir(home).filePath(shipped), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = QDir(folder).filePath(QDir(home).relativeFilePath(source));
+            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) return false;
+        }
+    }
+    return true;
+}
+
+// The next line of the child's output that starts with `word`, split into words; nullopt when
+// the child ends or `timeoutMs` passes first.
+std::optional<QList<QByteArray>> WaitForLine(QProcess& child, const QByteArray& word, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        while (child.canReadLine()) {
+            const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+            if (words.value(0) == word) return words;
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || child.state() == QProcess::NotRunning) return std::nullopt;
+        child.waitForReadyRead(int(left));
+    }
+}
+
+double CallgrindTotal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) Fail("no callgrind output at " + path.toStdString());
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith("totals:") || line.startsWith("summary:")) return line.split(' ').value(1).toDouble();
+    }
+    Fail("callgrind output without a total: " + path.toStdString());
+}
+
+class Runner {
+public:
+    Runner(const Options& options, soak::XInput& input, const QString& scratch)
+        : options_(options), input_(input), scratch_(scratch)
+    {
+    }
+
+    // One launch to exit; `callgrindOut` empty runs the program natively.
+    Figures run(const QString& program, int moves, const QString& callgrindOut)
+    {
+        const QString folder = QFileInfo(program).path();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(INSTRUCTIONS_PLUGIN_PATH));
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("quillane_paint_echo"));
+        environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_);
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.remove(QString::fromLatin1(name));
+
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(folder);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setStandardErrorFile(QProcess::nullDevice());
+        // The pointer starts away from every window, so each run sees the same crossings.
+        const soak::Rect screen = input_.screen();
+        input_.movePointer(screen.width - 2, screen.height - 2);
+        input_.sync();
+        if (callgrindOut.isEmpty()) {
+            child.start(program, {});
+        } else {
+            child.start(QStringLiteral("valgrind"),
+                        {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + callgrindOut,
+                         program});
+        }
+        if (!child.waitForStarted(10000)) Fail("cannot start " + program.toStdString());
+        const auto window = WaitForLine(child, "window", 180000);
+        if (!window || window->size() != 5) Fail(program.toStdString() + " did not report its first paint");
+        const int x = window->at(1).toInt();
+        const int y = window->at(2).toInt();
+        const int width = window->at(3).toInt();
+        const int height = window->at(4).toInt();
+        // Along the middle of the window, clear of the ruler's end zones.
+        const int span = width - 60;
+        if (span < 20 || height < 4) Fail("the window is too small to move across");
+        for (int i = 0; i < moves; ++i) {
+            const int px = x + 30 + (i * 7) % span;
+            const int py = y + height / 2;
+            input_.movePointer(px, py);
+            input_.sync();
+            bool drawn = false;
+            while (!drawn) {
+                const auto painted = WaitForLine(child, "painted", 60000);
+                if (!painted || painted->size() != 3) Fail(program.toStdString() + " did not draw a move");
+                drawn = painted->at(1).toInt() == px && painted->at(2).toInt() == py;
+            }
+        }
+        child.write("quit\n");
+        const auto peak = WaitForLine(child, "peak-rss", 60000);
+        if (!peak || peak->size() != 2) Fail(program.toStdString() + " did not report its memory");
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            Fail(program.toStdString() + " did not exit");
+        }
+        Figures figures;
+        figures.peakKb = peak->at(1).toLong();
+        if (!callgrindOut.isEmpty()) figures.instructions = CallgrindTotal(callgrindOut);
+        return figures;
+    }
+
+    struct Result {
+        double launchToExit = 0;
+        double perMove = 0;
+        long peakKb = 0;
+    };
+
+    Result measure(const Subject& subject)
+    {
+        const QString folder = QDir(scratch_).filePath(subject.name);
+        if (!QDir().mkpath(folder) || !CopyProgram(subject, folder)) Fail("cannot copy " + subject.binary.toStdString());
+        const QString program = QDir(folder).filePath(subject.name);
+        const QString out = options_.keep.isEmpty() ? scratch_ : options_.keep;
+        // A native run first: the fonts' and the binaries' caches are warm for every measured run.
+        run(program, 0, {});
+        Result result;
+        const Figures still = run(program, 0, QDir(out).filePath(subject.name + QStringLiteral(".still.callgrind")));
+        const Figures moved
+            = run(program, options_.moves, QDir(out).filePath(subject.name + QStringLiteral(".moves.callgrind")));
+        result.launchToExit = still.instructions;
+        result.perMove = options_.moves > 0 ? (moved.instructions - still.instructions) / options_.moves : 0;
+        result.peakKb = run(program, options_.moves, {}).peakKb;
+        return result;
+    }
+
+private:
+    const Options& options_;
+    soak::XInput& input_;
+    QString scratch_;
+};
+
+Options ParseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == QLatin1String("--moves") && hasValue) {
+            bool ok = false;
+            options.moves = arguments[++i].toInt(&ok);
+            if (!ok || options.moves < 0 || options.moves > 100000) Fail("--moves takes 0 to 100000");
+        } else if (a == QLatin1String("--keep") && hasValue) {
+            options.keep = QFileInfo(arguments[++i]).absoluteFilePath();
+            if (!QDir().mkpath(options.keep)) Fail("cannot make " + options.keep.toStdString());
+        } else {
+            Fail("usage: quillane_instructions [--moves N] [--keep DIR]");
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const Options options = ParseOptions(QCoreApplication::arguments());
+    soak::XInput input;
+    if (!input.open()) Fail(input.error());
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) Fail("cannot make a scratch folder");
+
+    Runner runner(options, input, scratch.path());
+    const auto bare = runner.measure({QStringLiteral("bare"), QStringLiteral(INSTRUCTIONS_BARE_WINDOW), false});
+    const auto ruler = runner.measure({QStringLiteral("quillane"), QStringLiteral(INSTRUCTIONS_RULER), true});
+
+    std::printf("%-28s %14s %14s %7s\n", "", "bare window", "program", "ratio");
+    std::printf("%-28s %14.0f %14.0f %7.3f\n", "instructions, launch to exit", bare.launchToExit, ruler.launchToExit,
+                ruler.launchToExit / bare.launchToExit);
+    std::printf("%-28s %14.0f %14.0f %7.3f\n", "instructions per move", bare.perMove, ruler.perMove,
+                bare.perMove > 0 ? ruler.perMove / bare.perMove : 0.0);
+    std::printf("%-28s %14ld %14ld %7.3f\n", "peak resident memory, kB", bare.peakKb, ruler.peakKb,
+                double(ruler.peakKb) / double(bare.peakKb));
+    std::printf("(%d moves; launch to exit with no input)\n", options.moves);
+    return 0;
+}
