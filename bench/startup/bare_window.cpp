@@ -1,8 +1,9 @@
 // The floor of the whole-process benchmarks: a bare frameless Qt window of the ruler's default
-// size that paints one number, and on each pointer move repaints a readout-sized box beside the
-// pointer with its position. Nothing can start or follow the pointer with less.
+// size that paints one number, and on each pointer move repaints a readout-sized box with the
+// pointer's position. Nothing can start or follow the pointer with less.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -14,27 +15,30 @@ public:
     {
         setWindowTitle(QStringLiteral("Bare"));
         setGeometry(100, 100, 622, 42);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(250, 240, 230));
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("1"));
-        if (!box_.isEmpty()) painter.drawText(box_, Qt::AlignCenter, QString::number(box_.x()));
+        painter.fillRect(event->rect(), QColor(250, 240, 230));
+        if (event->rect().intersects(kNumber)) painter.drawText(kNumber.bottomLeft(), QStringLiteral("1"));
+        if (event->rect().intersects(kBox) && x_ >= 0)
+            painter.drawText(kBox.bottomLeft() - QPoint(0, 3), QStringLiteral(" %1 px").arg(x_));
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const QRect old = box_;
-        box_ = QRect(event->position().toPoint() + QPoint(4, -8), QSize(56, 16));
-        update(old.united(box_));
+        x_ = event->position().toPoint().x();
+        update(kBox);
     }
 
 private:
-    QRect box_;
+    static constexpr QRect kNumber{300, 12, 12, 18};
+    static constexpr QRect kBox{6, 13, 64, 16};
+    int x_ = -1;
 };
 
 } // namespace

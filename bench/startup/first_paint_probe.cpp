@@ -8,7 +8,9 @@
 // quillane_paint_echo: prints "window X Y W H" after the first paint of a top-level window, then
 // "painted X Y" after every later pass of the event loop that painted, with the last pointer
 // position the program was told of, so the driver can send the next move only once this one has
-// been drawn. A line "quit" on standard input prints "peak-rss KB" and ends the program normally.
+// been drawn. A line "quit" on standard input prints "peak-rss KB" and closes every window, as a
+// user closing the program would (it then saves what it saves and exits).
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -112,7 +114,7 @@ private:
         input_.setEnabled(false);
         std::printf("peak-rss %ld\n", PeakResidentKb());
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        QApplication::closeAllWindows();
     }
 
     QSocketNotifier input_;
