@@ -1,8 +1,12 @@
 // Renders the one source drawing of the program's icon to square PNGs at build time, so the
-// installed hicolor icons and the window icon are the same picture at every size.
-// Usage: render_icon SOURCE.svg OUTPUT_PATTERN SIZE... ("{size}" in the pattern is the size)
+// installed hicolor icons and the window icon are the same picture at every size. Beside each
+// PNG it writes the same picture as the program holds it once decoded (premultiplied 32-bit
+// pixels in this machine's byte order), which the program takes as it is: no decoder, no image
+// plugins at start-up.
+// Usage: render_icon SOURCE.svg PNG_PATTERN RAW_PATTERN SIZE... ("{size}" in a pattern is the size)
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -12,8 +16,8 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: render_icon SOURCE.svg OUTPUT_PATTERN SIZE...\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: render_icon SOURCE.svg PNG_PATTERN RAW_PATTERN SIZE...\n");
         return 2;
     }
     // No application object: the drawing has no text, so painting into an image needs neither a
@@ -24,7 +28,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString pattern = QString::fromLocal8Bit(argv[2]);
-    for (int i = 3; i < argc; ++i) {
+    const QString rawPattern = QString::fromLocal8Bit(argv[3]);
+    for (int i = 4; i < argc; ++i) {
         bool sizeOk = false;
         const int size = QByteArray(argv[i]).toInt(&sizeOk);
         if (!sizeOk || size < 1 || size > 1024) {
@@ -39,9 +44,19 @@ int main(int argc, char* argv[])
             renderer.render(&painter, QRectF(0, 0, size, size));
         }
         const QString output = QString(pattern).replace(QStringLiteral("{size}"), QString::number(size));
-        if (!QDir().mkpath(QFileInfo(output).path())
-            || !image.convertToFormat(QImage::Format_ARGB32).save(output, "PNG")) {
+        const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+        if (!QDir().mkpath(QFileInfo(output).path()) || !straight.save(output, "PNG")) {
             std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(output));
+            return 1;
+        }
+        // What decoding the PNG gives once it is a pixmap: the straight pixels premultiplied again.
+        const QImage held = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QString raw = QString(rawPattern).replace(QStringLiteral("{size}"), QString::number(size));
+        QFile rawFile(raw);
+        const auto bytes = static_cast<qint64>(held.sizeInBytes());
+        if (!QDir().mkpath(QFileInfo(raw).path()) || !rawFile.open(QIODevice::WriteOnly)
+            || rawFile.write(reinterpret_cast<const char*>(held.constBits()), bytes) != bytes) {
+            std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(raw));
             return 1;
         }
     }

@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -27,17 +30,32 @@ QPixmap smallPicture(const std::function<void(QPainter&)>& draw)
 
 QIcon AppIcon()
 {
-    // The build renders data/'s drawing into one resource per size, named by its size; the
-    // files are only read when a size is first asked for, which keeps start-up cheap.
+    // The build stores each size's decoded pixels, uncompressed, in a resource named by its size:
+    // no image decoder and no image-format plugins are loaded for the window icon.
     std::vector<int> sizes;
-    for (const QString& name : QDir(QStringLiteral(":/app-icon"), QStringLiteral("*.png")).entryList()) {
+    for (const QString& name : QDir(QStringLiteral(":/app-icon"), QStringLiteral("*.argb")).entryList()) {
         bool ok = false;
         const int size = QFileInfo(name).completeBaseName().toInt(&ok);
-        if (ok && size > 0) sizes.push_back(size);
+        if (ok && size > 0 && size <= 1024) sizes.push_back(size);
     }
     std::sort(sizes.begin(), sizes.end());
     QIcon icon;
-    for (const int size : sizes) icon.addFile(QStringLiteral(":/app-icon/%1.png").arg(size), QSize(size, size));
+    for (const int size : sizes) {
+        const QResource pixels(QStringLiteral(":/app-icon/%1.argb").arg(size));
+        const qint64 bytes = qint64{size} * size * 4;
+        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != bytes) continue;
+        const auto* data = pixels.data();
+        // QImage wants its rows 32-bit aligned; a resource's place in the binary need not be.
+        const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignof(quint32) == 0;
+        QImage image;
+        if (aligned) {
+            image = QImage(data, size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
+        } else {
+            image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+            std::memcpy(image.bits(), data, static_cast<std::size_t>(bytes));
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
