@@ -1,6 +1,8 @@
 #include "qt_canvas.h"
 
 #include <QPainter>
+#include <QTextLine>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -77,17 +79,42 @@ void QtCanvas::TextOut(int x, int y, const std::string& text)
 {
     x = Near(x);
     y = Near(y);
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QRect cell(x, y, metrics_.horizontalAdvance(s), metrics_.height());
+    const Shaped& shaped = shape(text);
+    const QRect cell(x, y, shaped.width, metrics_.height());
     if (opaqueText_) fill(cell, brushColour_);
     painter_.setPen(fontColour_);
-    painter_.drawText(QPoint(x, y + metrics_.ascent()), s);
+    // The baseline where drawing the text at (x, y + ascent) would put it, to the pixel.
+    shaped.layout.draw(&painter_, QPointF(x, y + metrics_.ascent() - shaped.ascent));
     touched_ |= cell;
 }
 
 int QtCanvas::TextWidth(const std::string& text)
 {
-    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return shape(text).width;
+}
+
+const QtCanvas::Shaped& QtCanvas::shape(const std::string& text)
+{
+    // The readout asks for the width of the text it then draws: one shaping serves both.
+    if (shaped_ && shaped_->text == text) return *shaped_;
+    shaped_.emplace(text, font_, painter_.device());
+    return *shaped_;
+}
+
+QtCanvas::Shaped::Shaped(const std::string& s, const QFont& font, const QPaintDevice* device)
+    : text(s), layout(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())), font, device)
+{
+    // One line, its trailing blanks counted: the advance that measuring the text gives.
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+    ascent = line.isValid() ? line.ascent() : 0;
 }
 
 int QtCanvas::TextHeight(const std::string&)

@@ -6,6 +6,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRect>
+#include <QTextLayout>
+
+#include <optional>
+#include <string>
 
 class QPainter;
 
@@ -37,7 +41,17 @@ public:
     QRect touched() const { return touched_; }
 
 private:
+    // A text laid out once, with its advance (as measuring it gives) and the ascent of its line.
+    struct Shaped {
+        Shaped(const std::string& s, const QFont& font, const QPaintDevice* device);
+        std::string text;
+        QTextLayout layout;
+        int width = 0;
+        qreal ascent = 0;
+    };
+
     void fill(const QRect& r, const QColor& colour);
+    const Shaped& shape(const std::string& text);
 
     QPainter& painter_;
     QFont font_;
@@ -50,6 +64,7 @@ private:
     int x_ = 0;
     int y_ = 0;
     QRect touched_;
+    std::optional<Shaped> shaped_;
 };
 
 } // namespace quillane

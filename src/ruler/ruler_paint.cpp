@@ -79,7 +79,11 @@ void TForm1::PaintReadout()
         if (!changed.isEmpty()) updateSkeletonMask(changed);
         applyMask();
     }
-    if (!changed.isEmpty()) update(changed);
+    // Across the whole thickness, like the marker's strips: the repaint is then a few rectangles
+    // side by side rather than a region cut into bands, each band a copy and a transfer of its own.
+    if (changed.isEmpty()) return;
+    if (Orientation == roHorizontal) update(changed.left(), 0, changed.width(), face_.height());
+    else update(0, changed.top(), face_.width(), changed.height());
 }
 
 void TForm1::updateSkeletonMask(const QRect& changed)
@@ -99,14 +103,21 @@ void TForm1::applyMask()
         return;
     }
     QRegion region = faceMask_.united(Marker->geometry());
-    if (Shape1->isVisibleTo(this)) region = region.united(Shape1->geometry());
+    if (Shape1->isVisible()) region = region.united(Shape1->geometry());
     setMask(region);
 }
 
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), face_, event->rect());
+    // Rectangle by rectangle, each its own clip: a pointer move repaints a few small strips far
+    // apart, and drawing through the region they make together would go pixel span by span.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawImage(r, face_, r);
+        Marker->paint(painter, r);
+        Shape1->paint(painter, r);
+    }
     if (!iconRequested_) {
         iconRequested_ = true;
         // Decoding the icon and handing every size to the window manager would hold up the

@@ -30,17 +30,13 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     setToolTip(N_("Right-click for options, Esc to exit"));
     resize(817, 42);
 
-    Marker = new ShapeWidget(this);
-    Marker->setObjectName(QStringLiteral("Marker"));
     Marker->setGeometry(0, -1, 2, 44);
 
-    Shape1 = new ShapeWidget(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(4, 4, 32, 32);
     Shape1->penColour = clMoneyGreen;
     Shape1->brushColour = clMoneyGreen;
     Shape1->notXor = true;
-    Shape1->hide();
+    Shape1->setVisible(false);
 
     buildMenu();
 
@@ -62,9 +58,9 @@ void TForm1::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Options1 = PopupMenu1->addAction(OptionsIcon(), N_("&Options..."), this, &TForm1::Options1Click);
+    Options1 = PopupMenu1->addAction(N_("&Options..."), this, &TForm1::Options1Click);
     Options1->setObjectName(QStringLiteral("Options1"));
-    Help1 = PopupMenu1->addAction(HelpIcon(), N_("&Help..."), this, &TForm1::Help1Click);
+    Help1 = PopupMenu1->addAction(N_("&Help..."), this, &TForm1::Help1Click);
     Help1->setObjectName(QStringLiteral("Help1"));
     N2 = PopupMenu1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
@@ -99,18 +95,26 @@ void TForm1::buildMenu()
     }
     // The modes' marks are those of the ruler when the menu opens.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        // The pictures are drawn when the menu first opens: the help picture's lettering would
+        // otherwise load a second font before the ruler's first paint.
+        if (Options1->icon().isNull()) {
+            Options1->setIcon(OptionsIcon());
+            Help1->setIcon(HelpIcon());
+            Measure1->setIcon(MeasureIcon());
+            Exit1->setIcon(ExitIcon());
+        }
         SeeThrough1->setChecked(Skeleton);
         StayOnTop1->setChecked(formStyle_ == fsStayOnTop);
         SnapToEdges1->setChecked(ScreenSnap);
     });
-    Measure1 = PopupMenu1->addAction(MeasureIcon(), N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
+    Measure1 = PopupMenu1->addAction(N_("&Measure on screen"), this, &TForm1::MeasureOnScreen);
     Measure1->setObjectName(QStringLiteral("Measure1"));
     Measure1->setShortcut(QKeySequence(Qt::Key_M));
     Measure1->setShortcutContext(Qt::WidgetShortcut);
     Measure1->setShortcutVisibleInContextMenu(true);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Exit1 = PopupMenu1->addAction(ExitIcon(), N_("E&xit"), this, &TForm1::Exit1Click);
+    Exit1 = PopupMenu1->addAction(N_("E&xit"), this, &TForm1::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
     // Shown in the menu; the key itself reaches FormKeyDown like every other key.
     Exit1->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -7,7 +7,7 @@
 #include "core/settings_record.h"
 #include "platform/monitor_calibration_file.h"
 #include "platform/platform_services.h"
-#include "ruler/shape_widget.h"
+#include "ruler/ruler_shape.h"
 
 #include <QImage>
 #include <QPointer>
@@ -110,12 +110,12 @@ public:
     QString HelpSiteUrl() const;
     // The platform services this window was made with; the options dialog uses the same.
     const PlatformServices& Services() const { return services_; }
-    // The face as last painted, without the child shapes.
+    // The face as last painted, without the marker and the square.
     const QImage& FaceImage() const { return face_; }
 
-    // Children.
-    ShapeWidget* Marker = nullptr;
-    ShapeWidget* Shape1 = nullptr;
+    // The marker line and the pointer square, drawn over the face; then the children.
+    const std::unique_ptr<RulerShape> Marker = std::make_unique<RulerShape>(*this);
+    const std::unique_ptr<RulerShape> Shape1 = std::make_unique<RulerShape>(*this);
     QMenu* PopupMenu1 = nullptr;
     QAction* Options1 = nullptr;
     QAction* Help1 = nullptr;

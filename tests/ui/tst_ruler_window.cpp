@@ -81,7 +81,10 @@ private slots:
         QAction* exit = items.last();
         QCOMPARE(exit->text(), QStringLiteral("E&xit"));
         QCOMPARE(exit->shortcut(), QKeySequence(Qt::Key_Escape));
+        // The pictures are drawn when the menu first opens.
+        form_->PopupMenu1->popup(form_->mapToGlobal(QPoint(20, 20)));
         for (QAction* pictured : {items[0], items[1], measure, exit}) QVERIFY(!pictured->icon().isNull());
+        form_->PopupMenu1->hide();
         QVERIFY(exit->isEnabled());
     }
 
@@ -183,7 +186,7 @@ private slots:
         form_->SetSkeleton(true);
         QVERIFY(form_->TransparentColor());
         QCOMPARE(form_->TransparentColorValue(), RgbColour(250, 240, 230));
-        QVERIFY(form_->Shape1->isVisibleTo(form_.get()));
+        QVERIFY(form_->Shape1->isVisible());
         const QRegion mask = form_->mask();
         QVERIFY(!mask.contains(QPoint(200, 21)));   // bare face
         QVERIFY(mask.contains(QPoint(192, 5)));     // a tick
@@ -198,7 +201,7 @@ private slots:
 
         form_->SetSkeleton(false);
         QVERIFY(form_->mask().isEmpty());
-        QVERIFY(!form_->Shape1->isVisibleTo(form_.get()));
+        QVERIFY(!form_->Shape1->isVisible());
     }
 
     void stayOnTopWidensTheFrame()
