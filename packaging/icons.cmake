@@ -30,5 +30,7 @@ add_custom_command(
     COMMENT "Rendering the icon at ${QUILLANE_ICON_SIZES} pixels"
     VERBATIM)
 
-# Uncompressed, so the program reads the pixels in place.
+# Uncompressed, so the program reads the pixels in place; AppIcon() is told the sizes.
+list(JOIN QUILLANE_ICON_SIZES "," icon_size_list)
+target_compile_definitions(quillane_app PRIVATE "QUILLANE_WINDOW_ICON_SIZES=${icon_size_list}")
 qt_add_resources(quillane_app "app_icon" PREFIX "/app-icon" FILES ${icon_pixels} OPTIONS --no-compress)

@@ -1,11 +1,11 @@
 // Whole-process instruction counts: the program and the bare window, each from a folder of its
 // own, under callgrind from launch to exit, once with no input and once with a fixed number of
 // real pointer moves across its window, plus their peak resident memory in a native run with
-// the same moves. Each move is sent only after the previous one has been drawn (the paint-echo
+// the same moves (the median of --memory-runs runs, 5 by default). Each move is sent only after the previous one has been drawn (the paint-echo
 // probe says so), so the number of move events the program handles is the number sent.
 //
-//   bench/run-instructions BUILD [--moves N] [--keep DIR]
-//   (scripts/xsession BUILD/bench/instructions/quillane_instructions [--moves N] [--keep DIR])
+//   bench/run-instructions BUILD [--moves N] [--memory-runs N] [--keep DIR]
+//   (scripts/xsession BUILD/bench/instructions/quillane_instructions [...the same])
 //
 // --keep DIR leaves the callgrind files there (callgrind_annotate reads them). Exit code 0, or 2
 // when a run could not be made.
@@ -24,15 +24,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Options {
     int moves = 300;
+    int memoryRuns = 5;
     QString keep;
 };
 
@@ -188,7 +191,11 @@ public:
             = run(program, options_.moves, QDir(out).filePath(subject.name + QStringLiteral(".moves.callgrind")));
         result.launchToExit = still.instructions;
         result.perMove = options_.moves > 0 ? (moved.instructions - still.instructions) / options_.moves : 0;
-        result.peakKb = run(program, options_.moves, {}).peakKb;
+        // Peak memory varies by a few hundred kB from run to run: the median of several.
+        std::vector<long> peaks;
+        for (int i = 0; i < options_.memoryRuns; ++i) peaks.push_back(run(program, options_.moves, {}).peakKb);
+        std::sort(peaks.begin(), peaks.end());
+        result.peakKb = peaks[peaks.size() / 2];
         return result;
     }
 
@@ -208,11 +215,15 @@ Options ParseOptions(const QStringList& arguments)
             bool ok = false;
             options.moves = arguments[++i].toInt(&ok);
             if (!ok || options.moves < 0 || options.moves > 100000) Fail("--moves takes 0 to 100000");
+        } else if (a == QLatin1String("--memory-runs") && hasValue) {
+            bool ok = false;
+            options.memoryRuns = arguments[++i].toInt(&ok);
+            if (!ok || options.memoryRuns < 1 || options.memoryRuns > 100) Fail("--memory-runs takes 1 to 100");
         } else if (a == QLatin1String("--keep") && hasValue) {
             options.keep = QFileInfo(arguments[++i]).absoluteFilePath();
             if (!QDir().mkpath(options.keep)) Fail("cannot make " + options.keep.toStdString());
         } else {
-            Fail("usage: quillane_instructions [--moves N] [--keep DIR]");
+            Fail("usage: quillane_instructions [--moves N] [--memory-runs N] [--keep DIR]");
         }
     }
     return options;
@@ -240,6 +251,7 @@ int main(int argc, char* argv[])
                 bare.perMove > 0 ? ruler.perMove / bare.perMove : 0.0);
     std::printf("%-28s %14ld %14ld %7.3f\n", "peak resident memory, kB", bare.peakKb, ruler.peakKb,
                 double(ruler.peakKb) / double(bare.peakKb));
-    std::printf("(%d moves; launch to exit with no input)\n", options.moves);
+    std::printf("(%d moves; launch to exit with no input; memory the median of %d runs)\n", options.moves,
+                options.memoryRuns);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The floor of the whole-process benchmarks: a bare frameless Qt window of the ruler's default
 // size that paints one number, and on each pointer move repaints a readout-sized box with the
-// pointer's position. Nothing can start or follow the pointer with less.
+// pointer's position as a readout shows it (" 1.354 in"). Nothing can start or follow the
+// pointer with less.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -26,7 +27,7 @@ protected:
         painter.fillRect(event->rect(), QColor(250, 240, 230));
         if (event->rect().intersects(kNumber)) painter.drawText(kNumber.bottomLeft(), QStringLiteral("1"));
         if (event->rect().intersects(kBox) && x_ >= 0)
-            painter.drawText(kBox.bottomLeft() - QPoint(0, 3), QStringLiteral(" %1 px").arg(x_));
+            painter.drawText(kBox.bottomLeft() - QPoint(0, 3), QStringLiteral(" %1 in").arg(x_ / 96.0, 0, 'f', 3));
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
@@ -37,7 +38,7 @@ protected:
 
 private:
     static constexpr QRect kNumber{300, 12, 12, 18};
-    static constexpr QRect kBox{6, 13, 64, 16};
+    static constexpr QRect kBox{6, 13, 72, 16};
     int x_ = -1;
 };
 

@@ -18,7 +18,8 @@ int Near(int v) { return std::clamp(v, -kFar, kFar); }
 } // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, const QFont& font)
-    : painter_(painter), font_(font), metrics_(font, painter.device())
+    : painter_(painter), font_(font), metrics_(font, painter.device()), lineHeight_(metrics_.height()),
+      ascent_(metrics_.ascent())
 {
     painter_.setFont(font_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -80,11 +81,11 @@ void QtCanvas::TextOut(int x, int y, const std::string& text)
     x = Near(x);
     y = Near(y);
     const Shaped& shaped = shape(text);
-    const QRect cell(x, y, shaped.width, metrics_.height());
+    const QRect cell(x, y, shaped.width, lineHeight_);
     if (opaqueText_) fill(cell, brushColour_);
     painter_.setPen(fontColour_);
     // The baseline where drawing the text at (x, y + ascent) would put it, to the pixel.
-    shaped.layout.draw(&painter_, QPointF(x, y + metrics_.ascent() - shaped.ascent));
+    shaped.layout.draw(&painter_, QPointF(x, y + ascent_ - shaped.ascent));
     touched_ |= cell;
 }
 
@@ -119,7 +120,7 @@ QtCanvas::Shaped::Shaped(const std::string& s, const QFont& font, const QPaintDe
 
 int QtCanvas::TextHeight(const std::string&)
 {
-    return metrics_.height();
+    return lineHeight_;
 }
 
 } // namespace quillane

@@ -56,6 +56,8 @@ private:
     QPainter& painter_;
     QFont font_;
     QFontMetrics metrics_;
+    int lineHeight_;
+    int ascent_;
     QColor penColour_ = Qt::black;
     QColor brushColour_ = Qt::white;
     QColor fontColour_ = Qt::black;

@@ -1,7 +1,6 @@
 #include "icons.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
@@ -10,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <utility>
 
 namespace quillane {
 
@@ -28,35 +27,99 @@ QPixmap smallPicture(const std::function<void(QPainter&)>& draw)
 
 } // namespace
 
+namespace {
+
+// One size of the window icon's pixels, in place: the build stores each size's decoded pixels,
+// uncompressed, in a resource named by its size. Null when that resource is not usable.
+const uchar* StoredIconPixels(int size)
+{
+    const QResource pixels(QStringLiteral(":/app-icon/%1.argb").arg(size));
+    const qint64 bytes = qint64{size} * size * 4;
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != bytes)
+        return nullptr;
+    return pixels.data();
+}
+
+QPixmap StoredIconPixmap(int size)
+{
+    const uchar* data = StoredIconPixels(size);
+    if (!data) return {};
+    // QImage wants its rows 32-bit aligned; a resource's place in the binary need not be.
+    if (reinterpret_cast<std::uintptr_t>(data) % alignof(quint32) == 0)
+        return QPixmap::fromImage(QImage(data, size, size, size * 4, QImage::Format_ARGB32_Premultiplied));
+    QImage copy(size, size, QImage::Format_ARGB32_Premultiplied);
+    std::memcpy(copy.bits(), data, static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    return QPixmap::fromImage(std::move(copy));
+}
+
+// The window icon's sizes, each made from the stored pixels when asked for and not kept: the
+// window system takes a copy of every size, so holding them too would only cost memory. No image
+// decoder and no image-format plugins are loaded for it.
+class StoredIconEngine final : public QIconEngine {
+public:
+    explicit StoredIconEngine(QList<int> sizes) : sizes_(std::move(sizes)) {}
+
+    QIconEngine* clone() const override { return new StoredIconEngine(sizes_); }
+    QString key() const override { return QStringLiteral("QuillaneStoredIcon"); }
+    bool isNull() override { return sizes_.isEmpty(); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : sizes_) sizes.append(QSize(size, size));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(bestSize(size), std::min(size.width(), size.height()));
+        return side > 0 ? QSize(side, side) : QSize();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int best = bestSize(size);
+        const QPixmap stored = best > 0 ? StoredIconPixmap(best) : QPixmap();
+        const QSize actual = actualSize(size, QIcon::Normal, QIcon::Off);
+        if (stored.isNull() || stored.size() == actual || actual.isEmpty()) return stored;
+        return stored.scaled(actual, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap picture = pixmap(rect.size(), mode, state);
+        if (picture.isNull()) return;
+        const QSize shown = picture.size();
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                          (rect.height() - shown.height()) / 2),
+                                  shown),
+                            picture);
+    }
+
+private:
+    // The smallest stored size that covers `size`, else the largest; 0 when none is stored.
+    int bestSize(const QSize& size) const
+    {
+        const int wanted = std::max(size.width(), size.height());
+        for (const int stored : sizes_) {
+            if (stored >= wanted) return stored;
+        }
+        return sizes_.isEmpty() ? 0 : sizes_.last();
+    }
+
+    QList<int> sizes_; // ascending
+};
+
+} // namespace
+
 QIcon AppIcon()
 {
-    // The build stores each size's decoded pixels, uncompressed, in a resource named by its size:
-    // no image decoder and no image-format plugins are loaded for the window icon.
-    std::vector<int> sizes;
-    for (const QString& name : QDir(QStringLiteral(":/app-icon"), QStringLiteral("*.argb")).entryList()) {
-        bool ok = false;
-        const int size = QFileInfo(name).completeBaseName().toInt(&ok);
-        if (ok && size > 0 && size <= 1024) sizes.push_back(size);
+    QList<int> sizes;
+    for (const int size : {QUILLANE_WINDOW_ICON_SIZES}) {
+        if (StoredIconPixels(size)) sizes.append(size);
     }
     std::sort(sizes.begin(), sizes.end());
-    QIcon icon;
-    for (const int size : sizes) {
-        const QResource pixels(QStringLiteral(":/app-icon/%1.argb").arg(size));
-        const qint64 bytes = qint64{size} * size * 4;
-        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != bytes) continue;
-        const auto* data = pixels.data();
-        // QImage wants its rows 32-bit aligned; a resource's place in the binary need not be.
-        const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignof(quint32) == 0;
-        QImage image;
-        if (aligned) {
-            image = QImage(data, size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
-        } else {
-            image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
-            std::memcpy(image.bits(), data, static_cast<std::size_t>(bytes));
-        }
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    return QIcon(new StoredIconEngine(std::move(sizes)));
 }
 
 QIcon OptionsIcon()

@@ -61,8 +61,14 @@ private:
     {
         if (geometry == geometry_) return;
         if (visible_) {
-            owner_.update(geometry_);
-            owner_.update(geometry);
+            // A short step repaints one strip over both places: fewer rectangles to copy and send.
+            const QRect both = geometry_.united(geometry);
+            if (both.width() * both.height() <= 2 * (geometry_.width() * geometry_.height() + geometry.width() * geometry.height())) {
+                owner_.update(both);
+            } else {
+                owner_.update(geometry_);
+                owner_.update(geometry);
+            }
         }
         geometry_ = geometry;
     }

@@ -220,15 +220,20 @@ void TForm1::SetFontSize(int points)
     fontSize_ = points;
 }
 
-QFont TForm1::rulerFont() const
+const QFont& TForm1::rulerFont() const
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    const int dpi = fontDpi_;
-    // Points to pixels as the display counts them, whatever the image's own resolution.
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * dpi / 72.0))));
-    return font;
+    // Kept between paints: a font made anew would look up its glyph engine again on every
+    // pointer move.
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize_ * fontDpi_ / 72.0)));
+    if (!rulerFont_ || rulerFont_->pixelSize() != pixels) {
+        QFont font(QStringLiteral("Verdana"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setBold(true);
+        // Points to pixels as the display counts them, whatever the image's own resolution.
+        font.setPixelSize(pixels);
+        rulerFont_ = font;
+    }
+    return *rulerFont_;
 }
 
 QString TForm1::SettingsPath() const

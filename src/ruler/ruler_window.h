@@ -9,6 +9,7 @@
 #include "platform/platform_services.h"
 #include "ruler/ruler_shape.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QPoint>
@@ -185,7 +186,7 @@ private:
     enum class DragKind { None, Move, SizeStart, SizeEnd };
 
     void buildMenu();
-    QFont rulerFont() const;
+    const QFont& rulerFont() const;
     ReadoutInput readoutInput() const;
     void renderFace();
     void updateSkeletonMask(const QRect& changed);
@@ -210,6 +211,7 @@ private:
     TFormStyle formStyle_ = fsNormal;
     int fontSize_ = 6;
     int fontDpi_ = 96;
+    mutable std::optional<QFont> rulerFont_;
     bool transparentColor_ = false;
     TColor transparentColorValue_ = 8454143;
     int wheelDelta_ = 0;
