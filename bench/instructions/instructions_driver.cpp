@@ -1,14 +1,16 @@
 // Whole-process instruction counts: the program and the bare window, each from a folder of its
 // own, under callgrind from launch to exit, once with no input and once with a fixed number of
-// real pointer moves across its window, plus their peak resident memory in a native run with
-// the same moves (the median of --memory-runs runs, 5 by default). Each move is sent only after the previous one has been drawn (the paint-echo
-// probe says so), so the number of move events the program handles is the number sent.
+// real pointer moves across its window, plus their peak resident memory in native runs with the
+// same moves (the median of --memory-runs runs, 5 by default). Each move is sent only after the
+// previous one has been drawn (the paint-echo probe says so), so the number of move events the
+// program handles is the number sent.
 //
-//   bench/run-instructions BUILD [--moves N] [--memory-runs N] [--keep DIR]
+//   bench/run-instructions BUILD [--moves N] [--memory-runs N] [--program PATH] [--keep DIR]
 //   (scripts/xsession BUILD/bench/instructions/quillane_instructions [...the same])
 //
-// --keep DIR leaves the callgrind files there (callgrind_annotate reads them). Exit code 0, or 2
-// when a run could not be made.
+// --program PATH counts another build of the program (its catalogues and help beside it) against
+// the same floor. --keep DIR leaves the callgrind files there (callgrind_annotate reads them).
+// Exit code 0, or 2 when a run could not be made.
 
 #include "../soak/soak_x11.h"
 
@@ -34,6 +36,7 @@
 namespace {
 
 struct Options {
+    QString program = QStringLiteral(INSTRUCTIONS_RULER);
     int moves = 300;
     int memoryRuns = 5;
     QString keep;
@@ -219,11 +222,13 @@ Options ParseOptions(const QStringList& arguments)
             bool ok = false;
             options.memoryRuns = arguments[++i].toInt(&ok);
             if (!ok || options.memoryRuns < 1 || options.memoryRuns > 100) Fail("--memory-runs takes 1 to 100");
+        } else if (a == QLatin1String("--program") && hasValue) {
+            options.program = QFileInfo(arguments[++i]).absoluteFilePath();
         } else if (a == QLatin1String("--keep") && hasValue) {
             options.keep = QFileInfo(arguments[++i]).absoluteFilePath();
             if (!QDir().mkpath(options.keep)) Fail("cannot make " + options.keep.toStdString());
         } else {
-            Fail("usage: quillane_instructions [--moves N] [--memory-runs N] [--keep DIR]");
+            Fail("usage: quillane_instructions [--moves N] [--memory-runs N] [--program PATH] [--keep DIR]");
         }
     }
     return options;
@@ -242,7 +247,7 @@ int main(int argc, char* argv[])
 
     Runner runner(options, input, scratch.path());
     const auto bare = runner.measure({QStringLiteral("bare"), QStringLiteral(INSTRUCTIONS_BARE_WINDOW), false});
-    const auto ruler = runner.measure({QStringLiteral("quillane"), QStringLiteral(INSTRUCTIONS_RULER), true});
+    const auto ruler = runner.measure({QStringLiteral("quillane"), options.program, true});
 
     std::printf("%-28s %14s %14s %7s\n", "", "bare window", "program", "ratio");
     std::printf("%-28s %14.0f %14.0f %7.3f\n", "instructions, launch to exit", bare.launchToExit, ruler.launchToExit,

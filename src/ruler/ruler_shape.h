@@ -57,13 +57,15 @@ public:
     }
 
 private:
+    static qint64 Area(const QRect& r) { return qint64{r.width()} * r.height(); }
+
     void place(const QRect& geometry)
     {
         if (geometry == geometry_) return;
         if (visible_) {
             // A short step repaints one strip over both places: fewer rectangles to copy and send.
             const QRect both = geometry_.united(geometry);
-            if (both.width() * both.height() <= 2 * (geometry_.width() * geometry_.height() + geometry.width() * geometry.height())) {
+            if (Area(both) <= 2 * (Area(geometry_) + Area(geometry))) {
                 owner_.update(both);
             } else {
                 owner_.update(geometry_);

@@ -108,6 +108,37 @@ private slots:
         QCOMPARE(form_->Shape1->geometry().topLeft(), QPoint(x - 16, 4));
     }
 
+    // What the window shows: the marker as two black columns over the whole thickness, and the
+    // see-through square as the complement of (face xor money green), above the marker.
+    void markerAndSquareAreDrawnOverTheFace()
+    {
+        form_->FormMouseMove(Qt::NoButton, 300, 20);
+        QImage shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const int row : {0, 21, 41}) {
+            QCOMPARE(shown.pixel(300, row), qRgb(0, 0, 0));
+            QCOMPARE(shown.pixel(301, row), qRgb(0, 0, 0));
+        }
+        QCOMPARE(shown.pixel(299, 21), kFace);
+        QCOMPARE(shown.pixel(302, 21), kFace);
+        QCOMPARE(form_->FaceImage().pixel(300, 21), kFace);
+
+        form_->SetSkeleton(true);
+        form_->FormMouseMove(Qt::NoButton, 400, 20);
+        shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& face = form_->FaceImage();
+        const auto notXorGreen = [](QRgb under) {
+            return qRgb(255 - (qRed(under) ^ 192), 255 - (qGreen(under) ^ 220), 255 - (qBlue(under) ^ 192));
+        };
+        // The square spans 384..415 by 4..35, 16 up and left of the pointer, ticks and all.
+        for (const QPoint p : {QPoint(384, 4), QPoint(415, 35), QPoint(390, 30), QPoint(397, 8)})
+            QCOMPARE(shown.pixel(p), notXorGreen(face.pixel(p)));
+        QCOMPARE(shown.pixel(416, 21), face.pixel(416, 21));
+        QCOMPARE(shown.pixel(383, 21), face.pixel(383, 21));
+        QCOMPARE(shown.pixel(400, 21), notXorGreen(qRgb(0, 0, 0)));   // over the marker
+        QCOMPARE(shown.pixel(300, 21), kFace);   // the marker's last place
+        form_->SetSkeleton(false);
+    }
+
     void verticalMarkerSpansTheWidth()
     {
         form_->SetOrientation(roVertical);
