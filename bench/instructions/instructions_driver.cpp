@@ -1,11 +1,13 @@
 // Whole-process instruction counts: the program and the bare window, each from a folder of its
 // own, under callgrind from launch to exit, once with no input and once with a fixed number of
-// real pointer moves across its window, plus their peak resident memory in native runs with the
-// same moves (the median of --memory-runs runs, 5 by default). Each move is sent only after the
-// previous one has been drawn (the paint-echo probe says so), so the number of move events the
-// program handles is the number sent.
+// real pointer moves across its window (each count the median of --rounds runs, 3 by default),
+// plus their peak resident memory in native runs with the same moves (the median of
+// --memory-runs runs, 5 by default). Each move is sent only after the previous one has been
+// drawn (the paint-echo probe says so) and --pause-ms more (30 by default), so the number of move
+// events the program handles is the number sent and no two share a turn of its event loop.
 //
-//   bench/run-instructions BUILD [--moves N] [--memory-runs N] [--program PATH] [--keep DIR]
+//   bench/run-instructions BUILD [--moves N] [--rounds N] [--pause-ms MS] [--memory-runs N]
+//                          [--program PATH] [--keep DIR]
 //   (scripts/xsession BUILD/bench/instructions/quillane_instructions [...the same])
 //
 // --program PATH counts another build of the program (its catalogues and help beside it) against
@@ -27,10 +29,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,6 +42,8 @@ namespace {
 struct Options {
     QString program = QStringLiteral(INSTRUCTIONS_RULER);
     int moves = 300;
+    int rounds = 3;
+    int pauseMs = 30;
     int memoryRuns = 5;
     QString keep;
 };
@@ -91,6 +97,13 @@ std::optional<QList<QByteArray>> WaitForLine(QProcess& child, const QByteArray& 
         if (left <= 0 || child.state() == QProcess::NotRunning) return std::nullopt;
         child.waitForReadyRead(int(left));
     }
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double CallgrindTotal(const QString& path)
@@ -160,6 +173,9 @@ public:
                 if (!painted || painted->size() != 3) Fail(program.toStdString() + " did not draw a move");
                 drawn = painted->at(1).toInt() == px && painted->at(2).toInt() == py;
             }
+            // The program finishes the move (the transfer to the screen, its replies) and waits
+            // for input again before the next one, so no two moves share a turn of its loop.
+            std::this_thread::sleep_for(std::chrono::milliseconds(options_.pauseMs));
         }
         child.write("quit\n");
         const auto peak = WaitForLine(child, "peak-rss", 60000);
@@ -189,16 +205,25 @@ public:
         // A native run first: the fonts' and the binaries' caches are warm for every measured run.
         run(program, 0, {});
         Result result;
-        const Figures still = run(program, 0, QDir(out).filePath(subject.name + QStringLiteral(".still.callgrind")));
-        const Figures moved
-            = run(program, options_.moves, QDir(out).filePath(subject.name + QStringLiteral(".moves.callgrind")));
-        result.launchToExit = still.instructions;
-        result.perMove = options_.moves > 0 ? (moved.instructions - still.instructions) / options_.moves : 0;
+        // The count varies by a few per cent with how the event loop's turns fall: the median of
+        // several runs, taken apart for the still and the moving ones.
+        std::vector<double> still;
+        std::vector<double> moved;
+        for (int i = 0; i < options_.rounds; ++i) {
+            const QString round = QString::number(i + 1);
+            still.push_back(
+                run(program, 0, QDir(out).filePath(subject.name + QStringLiteral(".still.%1.callgrind").arg(round)))
+                    .instructions);
+            moved.push_back(run(program, options_.moves,
+                                QDir(out).filePath(subject.name + QStringLiteral(".moves.%1.callgrind").arg(round)))
+                                .instructions);
+        }
+        result.launchToExit = Median(still);
+        result.perMove = options_.moves > 0 ? (Median(moved) - Median(still)) / options_.moves : 0;
         // Peak memory varies by a few hundred kB from run to run: the median of several.
-        std::vector<long> peaks;
+        std::vector<double> peaks;
         for (int i = 0; i < options_.memoryRuns; ++i) peaks.push_back(run(program, options_.moves, {}).peakKb);
-        std::sort(peaks.begin(), peaks.end());
-        result.peakKb = peaks[peaks.size() / 2];
+        result.peakKb = static_cast<long>(Median(peaks));
         return result;
     }
 
@@ -218,6 +243,14 @@ Options ParseOptions(const QStringList& arguments)
             bool ok = false;
             options.moves = arguments[++i].toInt(&ok);
             if (!ok || options.moves < 0 || options.moves > 100000) Fail("--moves takes 0 to 100000");
+        } else if (a == QLatin1String("--rounds") && hasValue) {
+            bool ok = false;
+            options.rounds = arguments[++i].toInt(&ok);
+            if (!ok || options.rounds < 1 || options.rounds > 100) Fail("--rounds takes 1 to 100");
+        } else if (a == QLatin1String("--pause-ms") && hasValue) {
+            bool ok = false;
+            options.pauseMs = arguments[++i].toInt(&ok);
+            if (!ok || options.pauseMs < 0 || options.pauseMs > 10000) Fail("--pause-ms takes 0 to 10000");
         } else if (a == QLatin1String("--memory-runs") && hasValue) {
             bool ok = false;
             options.memoryRuns = arguments[++i].toInt(&ok);
@@ -228,7 +261,8 @@ Options ParseOptions(const QStringList& arguments)
             options.keep = QFileInfo(arguments[++i]).absoluteFilePath();
             if (!QDir().mkpath(options.keep)) Fail("cannot make " + options.keep.toStdString());
         } else {
-            Fail("usage: quillane_instructions [--moves N] [--memory-runs N] [--program PATH] [--keep DIR]");
+            Fail("usage: quillane_instructions [--moves N] [--rounds N] [--pause-ms MS] [--memory-runs N] "
+                 "[--program PATH] [--keep DIR]");
         }
     }
     return options;
@@ -256,7 +290,7 @@ int main(int argc, char* argv[])
                 bare.perMove > 0 ? ruler.perMove / bare.perMove : 0.0);
     std::printf("%-28s %14ld %14ld %7.3f\n", "peak resident memory, kB", bare.peakKb, ruler.peakKb,
                 double(ruler.peakKb) / double(bare.peakKb));
-    std::printf("(%d moves; launch to exit with no input; memory the median of %d runs)\n", options.moves,
-                options.memoryRuns);
+    std::printf("(%d moves; launch to exit with no input; instructions the median of %d runs, memory of %d)\n",
+                options.moves, options.rounds, options.memoryRuns);
     return 0;
 }
