@@ -5,13 +5,10 @@
 // used until then (the steadier figure on a busy machine). Run it under scripts/xsession:
 //   scripts/xsession BUILD/bench/bench_startup
 #include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "startup/first_paint_race.h"
+#include "startup/program_copy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,22 +16,6 @@
 namespace {
 
 constexpr int kRounds = 15;
-
-// The files the program finds beside itself (catalogues, help pages) go with its copy.
-bool copyProgram(const QString& program, const QString& folder)
-{
-    if (!QFile::copy(program, QDir(folder).filePath(QStringLiteral("quillane")))) return false;
-    const QString home = QFileInfo(program).path();
-    for (const QString& shipped : {QStringLiteral("locale"), QStringLiteral("help")}) {
-        QDirIterator it(QDir(home).filePath(shipped), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString target = QDir(folder).filePath(QDir(home).relativeFilePath(source));
-            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) return false;
-        }
-    }
-    return true;
-}
 
 void BM_WholeProcessFirstPaint(benchmark::State& state)
 {
@@ -45,7 +26,7 @@ void BM_WholeProcessFirstPaint(benchmark::State& state)
     // The program runs from a copy with no settings file, as on a first start.
     QTemporaryDir folder;
     const QString ruler = folder.filePath(QStringLiteral("quillane"));
-    if (!folder.isValid() || !copyProgram(QStringLiteral(STARTUP_RULER), folder.path())) {
+    if (!folder.isValid() || !startup::CopyProgram(QStringLiteral(STARTUP_RULER), folder.path(), QStringLiteral("quillane"), true)) {
         state.SkipWithError("cannot copy the program");
         return;
     }

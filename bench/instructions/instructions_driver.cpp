@@ -15,11 +15,11 @@
 // Exit code 0, or 2 when a run could not be made.
 
 #include "../soak/soak_x11.h"
+#include "../startup/program_copy.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -63,23 +63,6 @@ struct Figures {
 {
     std::fprintf(stderr, "quillane_instructions: %s\n", why.c_str());
     std::exit(2);
-}
-
-// The program's copy takes the catalogues and help pages it finds beside itself.
-bool CopyProgram(const Subject& subject, const QString& folder)
-{
-    if (!QFile::copy(subject.binary, QDir(folder).filePath(subject.name))) return false;
-    if (!subject.withShippedFiles) return true;
-    const QString home = QFileInfo(subject.binary).path();
-    for (const QString& shipped : {QStringLiteral("locale"), QStringLiteral("help")}) {
-        QDirIterator it(QDir(home).filePath(shipped), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString target = QDir(folder).filePath(QDir(home).relativeFilePath(source));
-            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) return false;
-        }
-    }
-    return true;
 }
 
 // The next line of the child's output that starts with `word`, split into words; nullopt when
@@ -199,7 +182,7 @@ public:
     Result measure(const Subject& subject)
     {
         const QString folder = QDir(scratch_).filePath(subject.name);
-        if (!QDir().mkpath(folder) || !CopyProgram(subject, folder)) Fail("cannot copy " + subject.binary.toStdString());
+        if (!QDir().mkpath(folder) || !startup::CopyProgram(subject.binary, folder, subject.name, subject.withShippedFiles)) Fail("cannot copy " + subject.binary.toStdString());
         const QString program = QDir(folder).filePath(subject.name);
         const QString out = options_.keep.isEmpty() ? scratch_ : options_.keep;
         // A native run first: the fonts' and the binaries' caches are warm for every measured run.
@@ -233,6 +216,15 @@ private:
     QString scratch_;
 };
 
+int IntOption(const QString& name, const QString& value, int least, int most)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < least || n > most)
+        Fail(name.toStdString() + " takes " + std::to_string(least) + " to " + std::to_string(most));
+    return n;
+}
+
 Options ParseOptions(const QStringList& arguments)
 {
     Options options;
@@ -240,21 +232,13 @@ Options ParseOptions(const QStringList& arguments)
         const QString& a = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (a == QLatin1String("--moves") && hasValue) {
-            bool ok = false;
-            options.moves = arguments[++i].toInt(&ok);
-            if (!ok || options.moves < 0 || options.moves > 100000) Fail("--moves takes 0 to 100000");
+            options.moves = IntOption(a, arguments[++i], 0, 100000);
         } else if (a == QLatin1String("--rounds") && hasValue) {
-            bool ok = false;
-            options.rounds = arguments[++i].toInt(&ok);
-            if (!ok || options.rounds < 1 || options.rounds > 100) Fail("--rounds takes 1 to 100");
+            options.rounds = IntOption(a, arguments[++i], 1, 100);
         } else if (a == QLatin1String("--pause-ms") && hasValue) {
-            bool ok = false;
-            options.pauseMs = arguments[++i].toInt(&ok);
-            if (!ok || options.pauseMs < 0 || options.pauseMs > 10000) Fail("--pause-ms takes 0 to 10000");
+            options.pauseMs = IntOption(a, arguments[++i], 0, 10000);
         } else if (a == QLatin1String("--memory-runs") && hasValue) {
-            bool ok = false;
-            options.memoryRuns = arguments[++i].toInt(&ok);
-            if (!ok || options.memoryRuns < 1 || options.memoryRuns > 100) Fail("--memory-runs takes 1 to 100");
+            options.memoryRuns = IntOption(a, arguments[++i], 1, 100);
         } else if (a == QLatin1String("--program") && hasValue) {
             options.program = QFileInfo(arguments[++i]).absoluteFilePath();
         } else if (a == QLatin1String("--keep") && hasValue) {
