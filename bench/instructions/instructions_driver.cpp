@@ -7,11 +7,13 @@
 // events the program handles is the number sent and no two share a turn of its event loop.
 //
 //   bench/run-instructions BUILD [--moves N] [--rounds N] [--pause-ms MS] [--memory-runs N]
-//                          [--program PATH] [--keep DIR]
+//                          [--program PATH] [--measure] [--keep DIR]
 //   (scripts/xsession BUILD/bench/instructions/quillane_instructions [...the same])
 //
 // --program PATH counts another build of the program (its catalogues and help beside it) against
-// the same floor. --keep DIR leaves the callgrind files there (callgrind_annotate reads them).
+// the same floor. --measure counts `quillane --measure`, the measuring overlay alone, moved over
+// across the middle of the screen; beside the bare window its figures say how much it costs, not
+// how near the floor it is. --keep DIR leaves the callgrind files there (callgrind_annotate reads them).
 // Exit code 0, or 2 when a run could not be made.
 
 #include "../soak/soak_x11.h"
@@ -41,6 +43,7 @@ namespace {
 
 struct Options {
     QString program = QStringLiteral(INSTRUCTIONS_RULER);
+    bool measure = false;
     int moves = 300;
     int rounds = 3;
     int pauseMs = 30;
@@ -52,6 +55,7 @@ struct Subject {
     QString name;
     QString binary;
     bool withShippedFiles = false;
+    QStringList arguments;
 };
 
 struct Figures {
@@ -129,11 +133,12 @@ public:
         input_.movePointer(screen.width - 2, screen.height - 2);
         input_.sync();
         if (callgrindOut.isEmpty()) {
-            child.start(program, {});
+            child.start(program, arguments_);
         } else {
             child.start(QStringLiteral("valgrind"),
-                        {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + callgrindOut,
-                         program});
+                        QStringList{QStringLiteral("--tool=callgrind"),
+                                    QStringLiteral("--callgrind-out-file=") + callgrindOut, program}
+                            + arguments_);
         }
         if (!child.waitForStarted(10000)) Fail("cannot start " + program.toStdString());
         const auto window = WaitForLine(child, "window", 180000);
@@ -184,6 +189,7 @@ public:
         const QString folder = QDir(scratch_).filePath(subject.name);
         if (!QDir().mkpath(folder) || !startup::CopyProgram(subject.binary, folder, subject.name, subject.withShippedFiles)) Fail("cannot copy " + subject.binary.toStdString());
         const QString program = QDir(folder).filePath(subject.name);
+        arguments_ = subject.arguments;
         const QString out = options_.keep.isEmpty() ? scratch_ : options_.keep;
         // A native run first: the fonts' and the binaries' caches are warm for every measured run.
         run(program, 0, {});
@@ -214,6 +220,7 @@ private:
     const Options& options_;
     soak::XInput& input_;
     QString scratch_;
+    QStringList arguments_;
 };
 
 int IntOption(const QString& name, const QString& value, int least, int most)
@@ -239,6 +246,8 @@ Options ParseOptions(const QStringList& arguments)
             options.pauseMs = IntOption(a, arguments[++i], 0, 10000);
         } else if (a == QLatin1String("--memory-runs") && hasValue) {
             options.memoryRuns = IntOption(a, arguments[++i], 1, 100);
+        } else if (a == QLatin1String("--measure")) {
+            options.measure = true;
         } else if (a == QLatin1String("--program") && hasValue) {
             options.program = QFileInfo(arguments[++i]).absoluteFilePath();
         } else if (a == QLatin1String("--keep") && hasValue) {
@@ -246,7 +255,7 @@ Options ParseOptions(const QStringList& arguments)
             if (!QDir().mkpath(options.keep)) Fail("cannot make " + options.keep.toStdString());
         } else {
             Fail("usage: quillane_instructions [--moves N] [--rounds N] [--pause-ms MS] [--memory-runs N] "
-                 "[--program PATH] [--keep DIR]");
+                 "[--program PATH] [--measure] [--keep DIR]");
         }
     }
     return options;
@@ -264,8 +273,9 @@ int main(int argc, char* argv[])
     if (!scratch.isValid()) Fail("cannot make a scratch folder");
 
     Runner runner(options, input, scratch.path());
-    const auto bare = runner.measure({QStringLiteral("bare"), QStringLiteral(INSTRUCTIONS_BARE_WINDOW), false});
-    const auto ruler = runner.measure({QStringLiteral("quillane"), options.program, true});
+    const auto bare = runner.measure({QStringLiteral("bare"), QStringLiteral(INSTRUCTIONS_BARE_WINDOW), false, {}});
+    const QStringList arguments = options.measure ? QStringList{QStringLiteral("--measure")} : QStringList{};
+    const auto ruler = runner.measure({QStringLiteral("quillane"), options.program, true, arguments});
 
     std::printf("%-28s %14s %14s %7s\n", "", "bare window", "program", "ratio");
     std::printf("%-28s %14.0f %14.0f %7.3f\n", "instructions, launch to exit", bare.launchToExit, ruler.launchToExit,

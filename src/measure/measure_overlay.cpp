@@ -117,6 +117,9 @@ void MeasureOverlay::monitorsChanged()
         return;
     }
     monitors_ = std::move(now);
+    // Labels keep to their monitor: where they go may have changed.
+    pinnedAreas_.clear();
+    for (const Measurement& measurement : pinned_) pinnedAreas_.push_back(measurementArea(measurement));
     setGeometry(coveredArea());
     update();
 }
@@ -167,6 +170,9 @@ void MeasureOverlay::measureGaps()
 
 void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 {
+    // Only what the move changes is drawn again, not the whole frozen picture.
+    const QRegion before = movingParts();
+    const QRect legendBefore = legendBox();
     const QRect area = coveredArea();
     pointer_ = QPoint(std::clamp(onScreen.x(), area.left(), area.right()),
                       std::clamp(onScreen.y(), area.top(), area.bottom()));
@@ -177,7 +183,11 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
     } else if (tool_ == MeasureTool::Gaps) {
         measureGaps();
     }
-    update();
+    QRegion changed = before.united(movingParts());
+    // The legend's words stay; it is drawn again only when it moves to the other corner.
+    if (const QRect legend = legendBox(); legend != legendBefore)
+        changed = changed.united(QRegion(legend).united(legendBefore).translated(-geometry().topLeft()));
+    update(changed);
 }
 
 void MeasureOverlay::pin(const Measurement& measurement)
@@ -188,6 +198,7 @@ void MeasureOverlay::pin(const Measurement& measurement)
         return;
     }
     pinned_.push_back(measurement);
+    pinnedAreas_.push_back(measurementArea(measurement));
 }
 
 QString MeasureOverlay::textToCopy() const
@@ -271,7 +282,10 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         setTool(MeasureTool::Gaps);
         return;
     case Qt::Key_Backspace:
-        if (!pinned_.empty()) pinned_.pop_back();
+        if (!pinned_.empty()) {
+            pinned_.pop_back();
+            pinnedAreas_.pop_back();
+        }
         notice_.clear();
         update();
         return;

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -80,6 +83,17 @@ private:
     QRect monitorAt(QPoint onScreen) const;
     QRect coveredArea() const;
 
+    // What a pointer move changes, in the overlay's own coordinates: the live measurement with
+    // its label, and the loupe. A move repaints this before and after it (and the legend, when
+    // it changes corners).
+    QRegion movingParts() const;
+    // What a measurement draws, with its label, in screen coordinates.
+    QRegion measurementArea(const Measurement& measurement) const;
+    QRect labelBox(QPoint anchor, const QString& text, const QRect& monitor) const;
+    QStringList legendLines() const;
+    QRect legendBox() const;
+    QRect loupeBox() const;
+
     void paintMeasurement(QPainter& painter, const Measurement& measurement, bool live) const;
     void paintLegend(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
@@ -97,10 +111,15 @@ private:
     MeasureTool tool_ = MeasureTool::Line;
     int gapTolerance_ = kDefaultGapTolerance;
     std::vector<Measurement> pinned_;
+    std::vector<QRegion> pinnedAreas_; // measurementArea() of each pinned one, for partial repaints
     std::optional<Measurement> current_;
     bool dragging_ = false;
     QPoint pointer_;
     QString notice_;
+    // The legend's words change only with the tool, the tolerance and the notice: their size is
+    // kept, not measured again on every pointer move.
+    mutable QStringList legendLinesMeasured_;
+    mutable QSize legendSize_;
     bool keyboardTaken_ = false;
 };
 

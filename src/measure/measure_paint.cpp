@@ -4,6 +4,7 @@
 #include "platform/translation.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -42,6 +43,12 @@ void StrokeTwice(QPainter& painter, const QColor& colour, const std::function<vo
 
 // The rectangle placed beside `anchor`, below it or above it, moved inside `bounds` where it would
 // stick out. Labels go above and the loupe below, so the two do not cover each other.
+// Where a measurement's label hangs: beside the pointer for gaps, beside the second point else.
+QPoint LabelAnchor(const Measurement& m)
+{
+    return m.tool == MeasureTool::Gaps ? QPoint(m.pointer.x, m.pointer.y) : QPoint(m.b.x, m.b.y);
+}
+
 QRect PlaceBeside(QPoint anchor, QSize size, const QRect& bounds, int offset, bool above)
 {
     QRect rect(anchor + QPoint(offset, offset), size);
@@ -56,16 +63,26 @@ QRect PlaceBeside(QPoint anchor, QSize size, const QRect& bounds, int offset, bo
 
 } // namespace
 
-void MeasureOverlay::paintEvent(QPaintEvent*)
+void MeasureOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // Everything below is drawn in screen coordinates.
-    painter.translate(-geometry().topLeft());
-    painter.drawImage(pictureOrigin_, picture_);
-    for (const Measurement& measurement : pinned_) paintMeasurement(painter, measurement, false);
+    const QPoint topLeft = geometry().topLeft();
+    // The frozen picture rectangle by rectangle, each its own clip: a pointer move repaints a few
+    // small areas, and one copy through the region they make together would go span by span.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawImage(r, picture_, r.translated(topLeft - pictureOrigin_));
+    }
+    painter.setClipping(false);
+    // Everything below is drawn in screen coordinates, and only where it meets the repaint:
+    // laying out a label that falls outside would cost as much as drawing it.
+    painter.translate(-topLeft);
+    const QRegion dirty = event->region().translated(topLeft);
+    for (std::size_t i = 0; i < pinned_.size(); ++i)
+        if (i >= pinnedAreas_.size() || dirty.intersects(pinnedAreas_[i])) paintMeasurement(painter, pinned_[i], false);
     if (current_) paintMeasurement(painter, *current_, true);
-    paintLoupe(painter);
-    paintLegend(painter);
+    if (dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
+    if (dirty.intersects(legendBox())) paintLegend(painter);
 
     if (!keyboardTaken_) {
         keyboardTaken_ = true;
@@ -78,11 +95,16 @@ void MeasureOverlay::paintEvent(QPaintEvent*)
     }
 }
 
+QRect MeasureOverlay::labelBox(QPoint anchor, const QString& text, const QRect& monitor) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QSize size(metrics.horizontalAdvance(text) + 2 * kPanelPadding, metrics.height() + 2 * kPanelPadding);
+    return PlaceBeside(anchor, size, monitor, kMargin, true);
+}
+
 void MeasureOverlay::paintLabel(QPainter& painter, QPoint anchor, const QString& text, const QRect& monitor) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QSize size(metrics.horizontalAdvance(text) + 2 * kPanelPadding, metrics.height() + 2 * kPanelPadding);
-    const QRect box = PlaceBeside(anchor, size, monitor, kMargin, true);
+    const QRect box = labelBox(anchor, text, monitor);
     painter.fillRect(box, kPanelColour);
     painter.setPen(kPanelText);
     painter.drawText(box.adjusted(kPanelPadding, kPanelPadding, -kPanelPadding, -kPanelPadding),
@@ -124,12 +146,41 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, b
     }
     }
     painter.restore();
-    const QPoint anchor = m.tool == MeasureTool::Gaps ? QPoint(m.pointer.x, m.pointer.y) : QPoint(m.b.x, m.b.y);
-    paintLabel(painter, anchor, QString::fromStdString(MeasurementValuesText(m, words_)),
+    paintLabel(painter, LabelAnchor(m), QString::fromStdString(MeasurementValuesText(m, words_)),
                monitorAt(QPoint(m.a.x, m.a.y)));
 }
 
-void MeasureOverlay::paintLegend(QPainter& painter) const
+QRegion MeasureOverlay::measurementArea(const Measurement& m) const
+{
+    // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
+    constexpr int kStroke = 6;
+    QRegion area;
+    switch (m.tool) {
+    case MeasureTool::Line:
+    case MeasureTool::Box:
+        area = QRect(QPoint(std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y)),
+                     QPoint(std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)))
+                   .adjusted(-kStroke, -kStroke, kStroke, kStroke);
+        break;
+    case MeasureTool::Gaps:
+        area = QRegion(QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y))
+                           .adjusted(-kStroke, -kStroke, kStroke, kStroke))
+                   .united(QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y))
+                               .adjusted(-kStroke, -kStroke, kStroke, kStroke));
+        break;
+    }
+    return area.united(labelBox(LabelAnchor(m), QString::fromStdString(MeasurementValuesText(m, words_)),
+                                monitorAt(QPoint(m.a.x, m.a.y))));
+}
+
+QRegion MeasureOverlay::movingParts() const
+{
+    QRegion parts(loupeBox().adjusted(-1, -1, 1, 1));
+    if (current_) parts = parts.united(measurementArea(*current_));
+    return parts.translated(-geometry().topLeft());
+}
+
+QStringList MeasureOverlay::legendLines() const
 {
     const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
     const int chosen = static_cast<int>(tool_);
@@ -142,34 +193,58 @@ void MeasureOverlay::paintLegend(QPainter& painter) const
     lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
           << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
     if (!notice_.isEmpty()) lines << notice_;
+    return lines;
+}
 
-    const QFontMetrics metrics = painter.fontMetrics();
-    int width = 0;
-    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    const QSize size(width + 2 * kPanelPadding, static_cast<int>(lines.size()) * metrics.height() + 2 * kPanelPadding);
+QRect MeasureOverlay::legendBox() const
+{
+    const QStringList lines = legendLines();
+    if (lines != legendLinesMeasured_ || legendSize_.isEmpty()) {
+        const QFontMetrics metrics = fontMetrics();
+        int width = 0;
+        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+        legendSize_ = QSize(width + 2 * kPanelPadding,
+                            static_cast<int>(lines.size()) * metrics.height() + 2 * kPanelPadding);
+        legendLinesMeasured_ = lines;
+    }
+    const QSize size = legendSize_;
     // On the pointer's monitor, in the corner away from the pointer.
     const QRect monitor = monitorAt(pointer_);
     QRect box(monitor.topLeft() + QPoint(kMargin, kMargin), size);
     if (box.adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(pointer_))
         box.moveTopRight(monitor.topRight() + QPoint(-kMargin, kMargin));
+    return box;
+}
+
+void MeasureOverlay::paintLegend(QPainter& painter) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect box = legendBox();
     painter.fillRect(box, kPanelColour);
     painter.setPen(kPanelText);
     int y = box.top() + kPanelPadding;
-    for (const QString& line : lines) {
-        painter.drawText(QRect(box.left() + kPanelPadding, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+    for (const QString& line : legendLines()) {
+        painter.drawText(QRect(box.left() + kPanelPadding, y, box.width() - 2 * kPanelPadding, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.height();
     }
+}
+
+QRect MeasureOverlay::loupeBox() const
+{
+    if (!picture_.rect().contains(pointer_ - pictureOrigin_)) return {};
+    const int side = (2 * kLoupeRadius + 1) * kLoupeZoom;
+    const QSize size(side, side + fontMetrics().height() + kPanelPadding);
+    return PlaceBeside(pointer_, size + QSize(2, 2), monitorAt(pointer_), kLoupeOffset, false);
 }
 
 void MeasureOverlay::paintLoupe(QPainter& painter) const
 {
     const QPoint inPicture = pointer_ - pictureOrigin_;
-    if (!picture_.rect().contains(inPicture)) return;
+    const QRect box = loupeBox();
+    if (box.isEmpty()) return;
     const int side = (2 * kLoupeRadius + 1) * kLoupeZoom;
-    const QRect monitor = monitorAt(pointer_);
     const QFontMetrics metrics = painter.fontMetrics();
-    const QSize size(side, side + metrics.height() + kPanelPadding);
-    const QRect box = PlaceBeside(pointer_, size + QSize(2, 2), monitor, kLoupeOffset, false);
     const QRect zoomed(box.topLeft() + QPoint(1, 1), QSize(side, side));
 
     painter.save();

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace quillane;
@@ -164,6 +165,95 @@ private slots:
 
         QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 450));
         QCOMPARE(overlay->pinned().size(), std::size_t{1});
+    }
+
+    // A pointer move draws again only what it changes: the window after the move, the earlier
+    // picture with just the repainted region drawn over it, is what a whole repaint would show.
+    void aPointerMoveRepaintsOnlyWhatItChanges_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("drag");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("line, hovering") << int(MeasureTool::Line) << false << QPoint(300, 300) << QPoint(307, 302);
+        QTest::newRow("line, dragged") << int(MeasureTool::Line) << true << QPoint(400, 300) << QPoint(900, 700);
+        QTest::newRow("line, dragged back") << int(MeasureTool::Line) << true << QPoint(900, 700) << QPoint(410, 310);
+        QTest::newRow("box, dragged") << int(MeasureTool::Box) << true << QPoint(520, 420) << QPoint(760, 580);
+        QTest::newRow("gaps, within the box") << int(MeasureTool::Gaps) << false << QPoint(600, 450) << QPoint(650, 520);
+        QTest::newRow("gaps, into the box") << int(MeasureTool::Gaps) << false << QPoint(450, 500) << QPoint(600, 500);
+        QTest::newRow("legend moves aside") << int(MeasureTool::Gaps) << false << QPoint(400, 400) << QPoint(20, 20);
+        QTest::newRow("loupe turns at the corner") << int(MeasureTool::Line) << false << QPoint(1000, 500) << QPoint(1915, 1075);
+    }
+
+    void aPointerMoveRepaintsOnlyWhatItChanges()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, drag);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key(Qt::Key_1 + tool));
+        // Pinned measurements across the path: a line, a box and gaps, each with its label.
+        QTest::keyClick(overlay.get(), Qt::Key_1);
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 600));
+        QTest::mouseMove(overlay.get(), QPoint(1200, 400));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1200, 400));
+        QTest::keyClick(overlay.get(), Qt::Key_2);
+        QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(280, 330));
+        QTest::mouseMove(overlay.get(), QPoint(640, 480));
+        QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 480));
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::mouseClick(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(700, 560));
+        QCOMPARE(overlay->pinned().size(), std::size_t{3});
+        QTest::keyClick(overlay.get(), Qt::Key(Qt::Key_1 + tool));
+        if (drag) QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(380, 280));
+        QTest::mouseMove(overlay.get(), from);
+        // Repaints are asked for and made on a timer of the window's own: let them all through.
+        QTest::qWait(50);
+        const QImage before = overlay->grab().toImage();
+
+        struct PaintRecorder : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } recorder;
+        overlay->installEventFilter(&recorder);
+        QTest::mouseMove(overlay.get(), to);
+        QTest::qWait(50);
+        overlay->removeEventFilter(&recorder);
+        const QImage after = overlay->grab().toImage();
+
+        QVERIFY(!recorder.painted.isEmpty());
+        const QRect whole = overlay->rect();
+        QVERIFY2(!QRegion(whole).subtracted(recorder.painted).isEmpty(), "the whole picture was drawn again");
+        // What the window holds: the picture before, with the repaint drawn over it.
+        QImage shown = before.convertToFormat(QImage::Format_RGB32);
+        // Rendering a region starts its bounding rectangle at the offset given.
+        overlay->render(&shown, recorder.painted.boundingRect().topLeft(), recorder.painted);
+        const QImage expected = after.convertToFormat(QImage::Format_RGB32);
+        // Smoothed edges drawn through the repaint's clip may round a unit or two otherwise; a
+        // pixel left stale or drawn wrong is off by far more.
+        const auto close = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+                && std::abs(qBlue(a) - qBlue(b)) <= 2;
+        };
+        int wrong = 0;
+        QPoint first;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                if (a == b || (close(a, b) && recorder.painted.contains(QPoint(x, y)))) continue;
+                if (wrong++ == 0) first = QPoint(x, y);
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ from a whole repaint, the first at (%2, %3)")
+                                            .arg(wrong).arg(first.x()).arg(first.y())));
+        if (drag) QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     void backspaceRemovesTheLastPinned()
