@@ -4,9 +4,6 @@
 // the time to the paint and of the processor time used until then. Run it under scripts/xsession:
 //   scripts/xsession BUILD/bench/bench_measure_startup
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "startup/first_paint_race.h"
 
@@ -19,19 +16,8 @@ constexpr int kRounds = 15;
 
 void BM_MeasureOverlayFirstPaint(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no X display: run it under scripts/xsession");
-        return;
-    }
-    // A copy with no settings file: the overlay reads the defaults.
-    QTemporaryDir folder;
-    const QString measure = folder.filePath(QStringLiteral("quillane"));
-    if (!folder.isValid() || !QFile::copy(QStringLiteral(STARTUP_RULER), measure)) {
-        state.SkipWithError("cannot copy the program");
-        return;
-    }
-    startup::RaceFirstPaints(state, {QStringLiteral(STARTUP_BARE_GRAB), {}}, {measure, {QStringLiteral("--measure")}},
-                             "measure", folder.path());
+    startup::RaceProgramCopy(state, {QStringLiteral(STARTUP_BARE_GRAB), {}}, QStringLiteral(STARTUP_RULER),
+                             {QStringLiteral("--measure")}, "measure");
 }
 BENCHMARK(BM_MeasureOverlayFirstPaint)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 

@@ -5,10 +5,8 @@
 // used until then (the steadier figure on a busy machine). Run it under scripts/xsession:
 //   scripts/xsession BUILD/bench/bench_startup
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "startup/first_paint_race.h"
-#include "startup/program_copy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +17,8 @@ constexpr int kRounds = 15;
 
 void BM_WholeProcessFirstPaint(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no X display: run it under scripts/xsession");
-        return;
-    }
-    // The program runs from a copy with no settings file, as on a first start.
-    QTemporaryDir folder;
-    const QString ruler = folder.filePath(QStringLiteral("quillane"));
-    if (!folder.isValid() || !startup::CopyProgram(QStringLiteral(STARTUP_RULER), folder.path(), QStringLiteral("quillane"), true)) {
-        state.SkipWithError("cannot copy the program");
-        return;
-    }
-    startup::RaceFirstPaints(state, {QStringLiteral(STARTUP_BARE_WINDOW), {}}, {ruler, {}}, "ruler", folder.path());
+    startup::RaceProgramCopy(state, {QStringLiteral(STARTUP_BARE_WINDOW), {}}, QStringLiteral(STARTUP_RULER), {},
+                             "ruler");
 }
 BENCHMARK(BM_WholeProcessFirstPaint)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 

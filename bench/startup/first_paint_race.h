@@ -4,9 +4,12 @@
 // probe reports when its window first painted and how much processor time it had used by then.
 // Two programs are launched alternately and compared by their medians (the processor time is the
 // steadier figure on a busy machine).
+#include "program_copy.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +109,23 @@ inline void RaceFirstPaints(benchmark::State& state, const Launch& bare, const L
     state.counters["bare_cpu_ms"] = Median(bareCpu);
     state.counters[name + "_cpu_ms"] = Median(subjectCpu);
     state.counters["cpu_ratio"] = Median(subjectCpu) / Median(bareCpu);
+}
+
+// Races `bare` against the program run with `arguments` from a copy in a folder of its own, with
+// its catalogues and help pages beside it and no settings file, as on a first start.
+inline void RaceProgramCopy(benchmark::State& state, const Launch& bare, const QString& program,
+                            const QStringList& arguments, const std::string& name)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display: run it under scripts/xsession");
+        return;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid() || !CopyProgram(program, folder.path(), QStringLiteral("quillane"), true)) {
+        state.SkipWithError("cannot copy the program");
+        return;
+    }
+    RaceFirstPaints(state, bare, {folder.filePath(QStringLiteral("quillane")), arguments}, name, folder.path());
 }
 
 } // namespace startup

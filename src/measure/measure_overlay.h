@@ -90,7 +90,15 @@ private:
     // What a measurement draws, with its label, in screen coordinates.
     QRegion measurementArea(const Measurement& measurement) const;
     QRect labelBox(QPoint anchor, const QString& text, const QRect& monitor) const;
-    QStringList legendLines() const;
+    // The legend's words and the size of its panel.
+    struct Legend {
+        MeasureTool tool = MeasureTool::Line;
+        int tolerance = 0;
+        QString notice;
+        QStringList lines;
+        QSize size;
+    };
+    const Legend& legend() const;
     QRect legendBox() const;
     QRect loupeBox() const;
 
@@ -116,10 +124,7 @@ private:
     bool dragging_ = false;
     QPoint pointer_;
     QString notice_;
-    // The legend's words change only with the tool, the tolerance and the notice: their size is
-    // kept, not measured again on every pointer move.
-    mutable QStringList legendLinesMeasured_;
-    mutable QSize legendSize_;
+    mutable Legend legend_; // made by legend() when what it shows changes
     bool keyboardTaken_ = false;
 };
 

@@ -180,37 +180,38 @@ QRegion MeasureOverlay::movingParts() const
     return parts.translated(-geometry().topLeft());
 }
 
-QStringList MeasureOverlay::legendLines() const
+const MeasureOverlay::Legend& MeasureOverlay::legend() const
 {
-    const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
-    const int chosen = static_cast<int>(tool_);
-    QStringList lines;
-    QString toolLine;
-    for (int i = 0; i < 3; ++i) {
-        if (i) toolLine += QStringLiteral("   ");
-        toolLine += i == chosen ? QStringLiteral("[%1]").arg(tools[i]) : tools[i];
+    // Its words change only with the tool, the tolerance and the notice: they are not built and
+    // measured again on every pointer move.
+    if (legend_.lines.isEmpty() || legend_.tool != tool_ || legend_.tolerance != gapTolerance_
+        || legend_.notice != notice_) {
+        const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
+        const int chosen = static_cast<int>(tool_);
+        QString toolLine;
+        for (int i = 0; i < 3; ++i) {
+            if (i) toolLine += QStringLiteral("   ");
+            toolLine += i == chosen ? QStringLiteral("[%1]").arg(tools[i]) : tools[i];
+        }
+        QStringList lines;
+        lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
+              << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
+        if (!notice_.isEmpty()) lines << notice_;
+        const QFontMetrics metrics = fontMetrics();
+        int width = 0;
+        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+        legend_ = Legend{tool_, gapTolerance_, notice_, lines,
+                         QSize(width + 2 * kPanelPadding,
+                               static_cast<int>(lines.size()) * metrics.height() + 2 * kPanelPadding)};
     }
-    lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
-          << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
-    if (!notice_.isEmpty()) lines << notice_;
-    return lines;
+    return legend_;
 }
 
 QRect MeasureOverlay::legendBox() const
 {
-    const QStringList lines = legendLines();
-    if (lines != legendLinesMeasured_ || legendSize_.isEmpty()) {
-        const QFontMetrics metrics = fontMetrics();
-        int width = 0;
-        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-        legendSize_ = QSize(width + 2 * kPanelPadding,
-                            static_cast<int>(lines.size()) * metrics.height() + 2 * kPanelPadding);
-        legendLinesMeasured_ = lines;
-    }
-    const QSize size = legendSize_;
     // On the pointer's monitor, in the corner away from the pointer.
     const QRect monitor = monitorAt(pointer_);
-    QRect box(monitor.topLeft() + QPoint(kMargin, kMargin), size);
+    QRect box(monitor.topLeft() + QPoint(kMargin, kMargin), legend().size);
     if (box.adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(pointer_))
         box.moveTopRight(monitor.topRight() + QPoint(-kMargin, kMargin));
     return box;
@@ -223,7 +224,7 @@ void MeasureOverlay::paintLegend(QPainter& painter) const
     painter.fillRect(box, kPanelColour);
     painter.setPen(kPanelText);
     int y = box.top() + kPanelPadding;
-    for (const QString& line : legendLines()) {
+    for (const QString& line : legend().lines) {
         painter.drawText(QRect(box.left() + kPanelPadding, y, box.width() - 2 * kPanelPadding, metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.height();

@@ -1,5 +1,6 @@
 #include "qt_canvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
@@ -18,9 +19,11 @@ int Near(int v) { return std::clamp(v, -kFar, kFar); }
 } // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, const QFont& font)
-    : painter_(painter), font_(font), metrics_(font, painter.device()), lineHeight_(metrics_.height()),
-      ascent_(metrics_.ascent())
+    : painter_(painter), font_(font)
 {
+    const QFontMetrics metrics(font, painter.device());
+    lineHeight_ = metrics.height();
+    ascent_ = metrics.ascent();
     painter_.setFont(font_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }

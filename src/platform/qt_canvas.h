@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
 #include <QRect>
 #include <QTextLayout>
 
@@ -55,9 +54,8 @@ private:
 
     QPainter& painter_;
     QFont font_;
-    QFontMetrics metrics_;
-    int lineHeight_;
-    int ascent_;
+    int lineHeight_ = 0;
+    int ascent_ = 0;
     QColor penColour_ = Qt::black;
     QColor brushColour_ = Qt::white;
     QColor fontColour_ = Qt::black;
