@@ -82,11 +82,8 @@ int MeasureOnly()
     const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
     quillane::UseLanguage(settings.languageCode.isEmpty() ? QStringLiteral("default") : settings.languageCode);
     QString problem;
-    const auto stored = [&settings](const quillane::Monitor& monitor) -> std::optional<quillane::MonitorCalibration> {
-        const std::string key = quillane::MonitorKeyOf(monitor);
-        for (const quillane::MonitorCalibration& c : settings.monitorCalibrations)
-            if (c.key == key) return c;
-        return std::nullopt;
+    const auto stored = [&settings](const quillane::Monitor& monitor) {
+        return quillane::FindMonitorCalibrationOf(settings.monitorCalibrations, monitor);
     };
     quillane::MeasureOverlay* overlay =
         quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, problem, stored);
@@ -188,11 +185,11 @@ int main(int argc, char* argv[])
     app.setProperty("helpFile",
                     quillane::HelpSiteUrl(*quillane::PlatformServices::Real().files) + QStringLiteral("welcome"));
 
-    // Counted among the user's running rulers until this process ends.
-    const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
-
     try {
+        // The overlay alone is no ruler and counts toward no limit of rulers.
         if (measureOnly) return MeasureOnly();
+        // Counted among the user's running rulers until this process ends.
+        const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
         quillane::TForm1 Form1;
         // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
         quillane::TPagesDlg PagesDlg(Form1);

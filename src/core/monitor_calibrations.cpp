@@ -77,11 +77,10 @@ std::string MonitorKey(const MonitorIdentity& monitor)
     } else {
         key = "output:";
         AppendEscaped(key, monitor.outputName);
-        for (const auto& [separator, number] : {std::pair{'/', monitor.widthPixels}, std::pair{'x', monitor.heightPixels},
-                                                std::pair{'/', monitor.widthMillimetres}, std::pair{'x', monitor.heightMillimetres}}) {
-            key += separator;
-            key += std::to_string(number);
-        }
+        key += '/' + std::to_string(monitor.widthPixels) + 'x' + std::to_string(monitor.heightPixels);
+        // An unknown size would tie the key to whatever stood in for it.
+        if (monitor.widthMillimetres > 0 && monitor.heightMillimetres > 0)
+            key += '/' + std::to_string(monitor.widthMillimetres) + 'x' + std::to_string(monitor.heightMillimetres);
     }
     // An over-long name is cut so that the line still fits; the sizes or serial that made it
     // unique are kept at its end.

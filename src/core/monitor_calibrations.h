@@ -18,13 +18,15 @@ struct MonitorIdentity {
     std::string outputName;
     int widthPixels = 0;
     int heightPixels = 0;
+    // 0 when unknown.
     int widthMillimetres = 0;
     int heightMillimetres = 0;
 };
 
 // One word without blanks or control characters: "edid:" with manufacturer, model and serial
 // when the EDID names the monitor (two monitors of one model and no serial share it, and their
-// density with it), else "output:" with the output's name and both sizes. Bytes outside
+// density with it), else "output:" with the output's name and both sizes (the millimetres only
+// when both are known, so "output:NAME/WxH" then). Bytes outside
 // printable ASCII, blanks and "%" are written as %XX.
 std::string MonitorKey(const MonitorIdentity& monitor);
 

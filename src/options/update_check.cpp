@@ -1,6 +1,7 @@
 // The update page of the options dialog: "Check Now" starts curl on the version file, the single
-// tick of Timer1 two seconds later reads what it fetched and says, line by line in Memo1, whether
-// a newer version exists; if one does, the download page opens in the browser.
+// tick of Timer1 two seconds later reads what it fetched (or what a late download of an earlier
+// check left) and says, line by line in Memo1, whether a newer version exists; if one does, the
+// download page opens in the browser.
 
 #include "options/options_dialog.h"
 
@@ -117,19 +118,26 @@ void TPagesDlg::SpeedButton3Click()
 void TPagesDlg::Timer1Timer()
 {
     Timer1->stop();
+    std::optional<std::string> head;
     if (DownloadProcess) {
-        // A tool that has just ended still delivers its file; one still running goes on alone.
+        // A tool that has just ended still delivers its document; one still running goes on alone.
         DownloadProcess->collect();
+        if (const std::optional<QByteArray>& document = DownloadProcess->document()) head = document->toStdString();
         DownloadProcess->release();
         DownloadProcess = nullptr;
     }
 
     const QString path = Form1.Services().files->dataFolder() + kVersionFile;
-    // This check's own document, or one an earlier check's download finished after its tick; a
-    // file of that name from anywhere else, or an old one, was fetched by nobody.
-    const bool fetched = VersionDownload::WroteFile(path)
-                         && ClearLeftVersionFile(NativePath(path), std::time(nullptr)) == LeftVersionFile::Keep;
-    if (!fetched) {
+    // Else the document an earlier check's download left after its tick; a file of that name
+    // from anywhere else, or an old one, was fetched by nobody.
+    const bool ownAnswer = head.has_value();
+    const bool left = VersionDownload::WroteFile(path)
+                      && ClearLeftVersionFile(NativePath(path), std::time(nullptr)) == LeftVersionFile::Keep;
+    if (!ownAnswer && left) head = ReadVersionFileHead(NativePath(path)).value_or(std::string());
+    // What this program left is read now, or outdated by this check's own answer. A read-only
+    // file, or anything but a plain file, stays where it is.
+    if (left && IsReplaceableVersionFile(NativePath(path))) QFile::remove(path);
+    if (!head) {
         addMemoLine(QString());
         addMemoLine(_("Unable to download version information file"));
         addMemoLine(_("Please check your internet connection before you update this software"));
@@ -139,8 +147,7 @@ void TPagesDlg::Timer1Timer()
     addMemoLine(_("Version information file download succeeded"));
 
     const QString downloadPage = Form1.HelpSiteUrl() + QStringLiteral("latest-version/");
-    const auto head = ReadVersionFileHead(NativePath(path));
-    const auto latest = head ? VersionLine(*head) : std::nullopt;
+    const auto latest = VersionLine(*head);
     if (!latest) {
         // What cannot be read as a version opens nothing: it may be any page a server sent.
         QString shown = downloadPage;
@@ -166,8 +173,6 @@ void TPagesDlg::Timer1Timer()
             addMemoLine(_("You have the latest version"));
         }
     }
-    // A read-only file, or anything but a plain file, stays where it is.
-    if (IsReplaceableVersionFile(NativePath(path))) QFile::remove(path);
 }
 
 void TPagesDlg::CheckBox1Click()

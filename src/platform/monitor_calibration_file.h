@@ -3,6 +3,7 @@
 #include "core/monitor_calibrations.h"
 #include "platform/platform_services.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,9 +14,39 @@ namespace quillane {
 // What survives a restart and a re-plug of the monitor, in the form the file stores.
 std::string MonitorKeyOf(const Monitor& monitor);
 
+// The monitor's calibration in the list: under its key, else under the key an earlier version
+// wrote for it from the size its window system reported (a size now taken for unknown), returned
+// with today's key.
+std::optional<MonitorCalibration> FindMonitorCalibrationOf(const std::vector<MonitorCalibration>& calibrations,
+                                                           const Monitor& monitor);
+
 // The file's calibrations, most recently used first; empty when it is missing, unreadable or not
 // a regular file. Never waits on a FIFO and reads no more than 64 KiB, whatever the file's size.
 std::vector<MonitorCalibration> ReadMonitorCalibrationFile(const std::filesystem::path& path);
+
+// The same for a save that replaces the file: nothing when something is in its place that could
+// not be read (no read permission, a FIFO, a folder), an empty list when it is missing.
+std::optional<std::vector<MonitorCalibration>> ReadMonitorCalibrationFileToReplace(const std::filesystem::path& path);
+
+// How long a save waits for another ruler's save of the same file.
+inline constexpr std::chrono::milliseconds kMonitorFileLockWait{3000};
+
+// An exclusive lock on the file's companion PATH.lock (made when missing, left in place), held
+// while this object lives; rulers of one user take it around their read, merge and rename. When
+// the lock file cannot be opened or the lock is held past kMonitorFileLockWait, nothing is held.
+class MonitorFileLock {
+public:
+    explicit MonitorFileLock(const std::filesystem::path& path);
+    ~MonitorFileLock();
+    MonitorFileLock(const MonitorFileLock&) = delete;
+    MonitorFileLock& operator=(const MonitorFileLock&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    void release();
+    int fd_ = -1;
+    bool locked_ = false;
+};
 
 // Replaces the file as the settings file is replaced (temporary and rename, links followed,
 // another user's or read-only file left alone); false when nothing was written.
@@ -29,8 +60,11 @@ public:
     explicit MonitorCalibrationMemory(std::filesystem::path path) : path_(std::move(path)) {}
 
     std::optional<MonitorCalibration> find(const std::string& key);
+    // The same for a monitor, found as FindMonitorCalibrationOf finds it.
+    std::optional<MonitorCalibration> find(const Monitor& monitor);
     void remember(const MonitorCalibration& calibration);
-    // Writes the file when this ruler changed something; true when there was nothing to write.
+    // Writes the file when this ruler changed something, under MonitorFileLock; true when there
+    // was nothing to write. A file in place that could not be read is left as it is.
     bool save();
 
 private:

@@ -7,17 +7,52 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+
 namespace quillane {
 
 namespace {
 QScreen* primary() { return QGuiApplication::primaryScreen(); }
+
+// The millimetres the X server gives its whole screen; empty off X.
+QSizeF XScreenMillimetres()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (!setup) return {};
+    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    if (roots.rem < 1 || !roots.data) return {};
+    return QSizeF(roots.data->width_in_millimeters, roots.data->height_in_millimeters);
+}
+
+bool SameMillimetres(const QSizeF& a, const QSizeF& b)
+{
+    return qRound(a.width()) == qRound(b.width()) && qRound(a.height()) == qRound(b.height());
+}
 } // namespace
+
+void ForgetUnknownSizes(std::vector<Monitor>& monitors, const QSizeF& screenMillimetres)
+{
+    const bool several = monitors.size() > 1;
+    for (Monitor& m : monitors) {
+        m.reportedPhysicalSize = m.physicalSize;
+        const QSizeF size = m.physicalSize;
+        const bool none = !(size.width() > 0) || !(size.height() > 0);
+        const bool wholeScreen = several && !screenMillimetres.isEmpty() && SameMillimetres(size, screenMillimetres);
+        if (none || wholeScreen) m.physicalSize = QSizeF();
+    }
+}
 
 std::vector<Monitor> QtDesktop::monitors() const
 {
@@ -30,6 +65,7 @@ std::vector<Monitor> QtDesktop::monitors() const
         if (s == first) result.insert(result.begin(), m);
         else result.push_back(m);
     }
+    ForgetUnknownSizes(result, XScreenMillimetres());
     return result;
 }
 
@@ -89,11 +125,24 @@ QString QtFileLocations::dataFolder() const
     return SettingsFolderFor(programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
+bool HoldsOurCatalogues(const QString& programFolder)
+{
+    const QString folder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+    // Only a folder of catalogues of our text domain counts: a bin/ folder of a prefix may hold
+    // anything named "locale", glibc's program of that name first of all.
+    const QDir locale(folder + QStringLiteral("locale"));
+    if (!QFileInfo(locale.path()).isDir()) return false;
+    const QStringList languages = locale.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return std::any_of(languages.begin(), languages.end(), [&locale](const QString& language) {
+        return QFileInfo(locale.filePath(language + QStringLiteral("/LC_MESSAGES/default.mo"))).isFile();
+    });
+}
+
 bool InstalledUnderPrefix(const QString& programFolder)
 {
     const QString folder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
     // A build tree and a portable folder carry the catalogues beside the program.
-    if (QFileInfo::exists(folder + QStringLiteral("locale"))) return false;
+    if (HoldsOurCatalogues(folder)) return false;
     return QFileInfo(folder + QStringLiteral("../share/quillane")).isDir();
 }
 
@@ -122,7 +171,10 @@ QString FileLocations::rulerSlotsFolder() const
 QString FileLocations::findData(const QString& relative) const
 {
     const QString folder = programFolder();
-    for (const QString& candidate : {folder + relative, folder + QStringLiteral("../share/quillane/") + relative}) {
+    const QString shared = folder + QStringLiteral("../share/quillane/") + relative;
+    // Beside an installed program lie other programs' files, never ours.
+    if (InstalledUnderPrefix(folder)) return QFileInfo::exists(shared) ? QDir::cleanPath(shared) : QString();
+    for (const QString& candidate : {folder + relative, shared}) {
         if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
     }
     return QString();

@@ -19,14 +19,24 @@ struct Monitor {
     QRect workArea;
     int dpiX = 0;
     int dpiY = 0;
-    // In millimetres, as the monitor's EDID gives it to the window system; may be empty or wrong.
+    // In millimetres, as the monitor's EDID gives it to the window system; empty when the monitor
+    // gave none (see ForgetUnknownSizes), and may still be wrong.
     QSizeF physicalSize{};
     // The EDID's names where the window system passes them on, and the output's name.
     QString manufacturer{};
     QString model{};
     QString serialNumber{};
     QString name{};
+    // The millimetres as the window system reported them, stand-ins included: calibrations stored
+    // before unknown sizes were told apart are found by them.
+    QSizeF reportedPhysicalSize{};
 };
+
+// For a monitor that reports no size, Qt gives the whole X screen's millimetres instead (or the
+// monitor keeps a side of 0). Empties physicalSize where it is no monitor's own: a side of 0 or
+// less, or, on a desktop of several monitors, the size of the whole X screen
+// (`screenMillimetres`, empty when not known). reportedPhysicalSize keeps what was reported.
+void ForgetUnknownSizes(std::vector<Monitor>& monitors, const QSizeF& screenMillimetres);
 
 // The monitors the ruler measures and docks against.
 class Desktop {
@@ -68,7 +78,8 @@ public:
     virtual QString rulerSlotsFolder() const;
 
     // A file or folder the program ships (catalogues, help pages): beside the program in a
-    // build tree, else under ../share/quillane/ of an installed copy. Empty when neither exists.
+    // build tree or portable folder, else under ../share/quillane/ of an installed copy (never
+    // beside it). Empty when neither exists.
     QString findData(const QString& relative) const;
 };
 
@@ -93,8 +104,11 @@ public:
     QString dataFolder() const override;
 };
 
-// Whether the program in `programFolder` is installed under a prefix: nothing of ours beside it,
-// its data in ../share/quillane.
+// Whether `programFolder` holds a folder "locale" with a catalogue of our text domain
+// (<code>/LC_MESSAGES/default.mo): what a build tree and a portable folder carry beside the program.
+bool HoldsOurCatalogues(const QString& programFolder);
+// Whether the program in `programFolder` is installed under a prefix: none of our catalogues beside
+// it, its data in ../share/quillane.
 bool InstalledUnderPrefix(const QString& programFolder);
 // The settings folder, with a trailing separator, of a program in `programFolder`; `userFolder`
 // (made when missing) is the per-user configuration folder.

@@ -18,13 +18,15 @@ namespace {
 constexpr time_t kPromiseSeconds = 20;
 
 // Opens a slot file of the user's own; never follows a link or opens anything but a regular file.
+// A file with a second name is refused too: marking a slot truncates it, and a hard link planted
+// in the folder would have that done to the file it names.
 int OpenSlot(const QString& path, bool create = true)
 {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         return -1;
     }

@@ -33,6 +33,18 @@ std::optional<WrittenFile>& LastWritten()
     return written;
 }
 
+bool Earlier(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The start of the latest-started run of this program that has answered.
+struct timespec& NewestAnswer()
+{
+    static struct timespec newest {};
+    return newest;
+}
+
 std::optional<WrittenFile> Identify(const QString& path)
 {
     struct stat info {};
@@ -95,6 +107,7 @@ bool VersionDownload::start(const QString& tool, const QStringList& arguments, c
 {
     if (tool.isEmpty()) return false;
     target_ = target;
+    ::clock_gettime(CLOCK_REALTIME, &started_);
     process_.setWorkingDirectory(workingDirectory);
     process_.start(tool, arguments, QIODevice::ReadOnly);
     // Only the start itself is waited for (a fork and an exec), never the download.
@@ -103,6 +116,8 @@ bool VersionDownload::start(const QString& tool, const QStringList& arguments, c
 
 void VersionDownload::end()
 {
+    // An answer already in stays for the next check, as a late one would.
+    if (document_) leaveDocument();
     dropped_ = true;
     if (running()) process_.kill();
     release();
@@ -130,18 +145,38 @@ void VersionDownload::readOutput()
 void VersionDownload::finished(int exitCode, QProcess::ExitStatus status)
 {
     readOutput();
-    const QFileInfo existing(target_);
-    // A link or anything but a plain file in the target's place is not written through.
-    const bool writable = (!existing.exists() && !existing.isSymLink())
-                          || IsReplaceableVersionFile(QFile::encodeName(target_).toStdString());
-    if (!dropped_ && status == QProcess::NormalExit && exitCode == 0 && writable) {
-        QSaveFile file(target_);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(head_);
-            if (file.commit()) LastWritten() = Identify(target_);
-        }
+    if (!dropped_ && status == QProcess::NormalExit && exitCode == 0) {
+        document_ = head_;
+        const bool newest = !Earlier(started_, NewestAnswer());
+        // Only the newest answer is left behind; an older one arriving late is worth nothing.
+        if (released_ && newest) leaveDocument();
+        if (newest) NewestAnswer() = started_;
     }
     if (released_) deleteLater();
+}
+
+void VersionDownload::leaveDocument()
+{
+    if (left_ || !document_ || Earlier(started_, NewestAnswer())) return;
+    left_ = true;
+    const QByteArray name = QFile::encodeName(target_);
+    struct stat existing {};
+    if (::lstat(name.constData(), &existing) == 0) {
+        // A link or anything but a plain file in the target's place is not written through.
+        if (!IsReplaceableVersionFile(name.toStdString())) return;
+        // Another copy of the program sharing the folder left a newer answer.
+        if (Earlier(started_, existing.st_mtim)) return;
+    }
+    QSaveFile file(target_);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(*document_);
+    // Dated with the run's start, so that answers compare by when they were asked for.
+    const struct timespec times[2] = {{0, UTIME_NOW}, started_};
+    if (!file.flush() || ::futimens(file.handle(), times) != 0) {
+        file.cancelWriting();
+        return;
+    }
+    if (file.commit()) LastWritten() = Identify(target_);
 }
 
 } // namespace quillane

@@ -19,7 +19,7 @@ void TForm1::MeasureOnScreen()
     const QRect here = RulerMonitor().geometry;
     const auto stored = [this, here](const Monitor& monitor) -> std::optional<MonitorCalibration> {
         if (monitor.geometry == here) return std::nullopt;
-        return monitorCalibrations().find(MonitorKeyOf(monitor));
+        return monitorCalibrations().find(monitor);
     };
     MeasureOverlay* overlay = OpenMeasureOverlay(*services_.desktop, Units, Calibration(), problem, stored);
     if (!overlay) {

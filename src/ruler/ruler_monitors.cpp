@@ -50,13 +50,15 @@ void TForm1::followMonitorCalibration(const Monitor& monitor)
     calibratedMonitor_ = std::move(key);
     // At start-up the settings record holds the calibration of the monitor the ruler was left
     // on, most often this one: the file may wait until the first paint is out.
-    if (starting) QTimer::singleShot(0, this, &TForm1::takeStoredCalibration);
-    else takeStoredCalibration();
+    if (starting) QTimer::singleShot(0, this, [this, monitor] { takeStoredCalibration(monitor); });
+    else takeStoredCalibration(monitor);
 }
 
-void TForm1::takeStoredCalibration()
+void TForm1::takeStoredCalibration(const Monitor& monitor)
 {
-    const std::optional<MonitorCalibration> stored = monitorCalibrations().find(calibratedMonitor_);
+    // The ruler may have moved on to another monitor before a deferred look.
+    if (MonitorKeyOf(monitor) != calibratedMonitor_) return;
+    const std::optional<MonitorCalibration> stored = monitorCalibrations().find(monitor);
     if (!stored || (stored->x == PixelsPerInchX && stored->y == PixelsPerInchY)) return;
     PixelsPerInchX = stored->x;
     PixelsPerInchY = stored->y;

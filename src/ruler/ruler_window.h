@@ -199,7 +199,7 @@ private:
     void watchScreens();
     // The ruler is on this monitor now: its stored calibration, if it has one, takes over.
     void followMonitorCalibration(const Monitor& monitor);
-    void takeStoredCalibration();
+    void takeStoredCalibration(const Monitor& monitor);
     MonitorCalibrationMemory& monitorCalibrations();
 
     PlatformServices services_;

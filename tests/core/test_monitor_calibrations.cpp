@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"edid", {"DEL", "DELL U2412M", "ABC123", "DP-1", 1920, 1200, 518, 324}, "edid:DEL/DELL%20U2412M/ABC123"},
         KeyCase{"edid_without_serial", {"GSM", "LG", "", "HDMI-1", 1920, 1080, 531, 299}, "edid:GSM/LG/"},
         KeyCase{"output_when_no_edid", {"", "", "", "LEFT", 1920, 1080, 508, 286}, "output:LEFT/1920x1080/508x286"},
+        KeyCase{"output_of_unknown_size", {"", "", "", "S0", 1920, 1080, 0, 0}, "output:S0/1920x1080"},
+        KeyCase{"output_with_one_side_unknown", {"", "", "", "S0", 1920, 1080, 300, 0}, "output:S0/1920x1080"},
         KeyCase{"escapes_what_would_break_the_line", {"A\nB", "%", "\xC3\xA9", "", 0, 0, 0, 0}, "edid:A%0AB/%25/%C3%A9"},
         KeyCase{"over_long_name_cut_keeping_its_end",
                 {"", "", "", std::string(2000, 'n') + "END", 1, 2, 3, 4},

@@ -5,6 +5,8 @@
 #include "harness.h"
 #include "test_install_common.h"
 
+#include <QFile>
+
 using namespace e2e;
 
 namespace {
@@ -48,6 +50,18 @@ TEST_F(Install, InstalledProgramRunsForAnOrdinaryUser)
 
 TEST_F(Install, InstalledProgramRunByRootKeepsItsSettingsInHome)
 {
+    installed::expectRunsAsRootWithoutWritingThePrefix(prefix_);
+}
+
+// The bin/ folder of /usr holds glibc's program `locale`; a folder of that name with our
+// catalogues is what marks a build tree, not a program.
+TEST_F(Install, InstalledProgramRunByRootBesideAProgramNamedLocale)
+{
+    QFile locale(prefix_ + QStringLiteral("/bin/locale"));
+    ASSERT_TRUE(locale.open(QIODevice::WriteOnly));
+    locale.write("#!/bin/sh\nexit 0\n");
+    locale.close();
+    ASSERT_TRUE(locale.setPermissions(locale.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
     installed::expectRunsAsRootWithoutWritingThePrefix(prefix_);
 }
 

@@ -100,6 +100,22 @@ void chooseLanguage(TPagesDlg& dialog, const QString& code)
 
 } // namespace
 
+namespace {
+
+// Where shipped files are looked for from a program in the given folder.
+class ProgramIn final : public FileLocations {
+public:
+    explicit ProgramIn(QString folder) : folder_(std::move(folder)) {}
+    QString programFolder() const override { return folder_; }
+    QString programFile() const override { return folder_ + QStringLiteral("quillane"); }
+    QString dataFolder() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
+} // namespace
+
 class TestDesktopLanguage : public QObject {
     Q_OBJECT
 
@@ -193,6 +209,9 @@ private slots:
         QTest::newRow("portable folder") << u"portable"_s << false << true;
         QTest::newRow("installed prefix, writable as for root") << u"installed"_s << false << false;
         QTest::newRow("installed prefix, read-only as for a user") << u"installed"_s << true << false;
+        // glibc's own program /usr/bin/locale, and a folder of that name without our catalogues.
+        QTest::newRow("installed prefix whose bin holds a program named locale") << u"locale program"_s << false << false;
+        QTest::newRow("installed prefix whose bin holds another locale folder") << u"locale folder"_s << false << false;
     }
     void theSettingsFolder()
     {
@@ -201,21 +220,43 @@ private slots:
         QFETCH(bool, beside);
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        const QString program = root.filePath(layout == u"installed"_s ? u"usr/bin"_s : u"quillane"_s);
+        const bool installed = layout != u"build"_s && layout != u"portable"_s;
+        const QString program = root.filePath(installed ? u"usr/bin"_s : u"quillane"_s);
         QVERIFY(QDir().mkpath(program));
-        if (layout == u"build"_s) QVERIFY(QDir().mkpath(program + u"/locale/fr/LC_MESSAGES"_s));
-        if (layout == u"installed"_s) QVERIFY(QDir().mkpath(root.filePath(u"usr/share/quillane/locale"_s)));
+        if (layout == u"build"_s) {
+            QVERIFY(QDir().mkpath(program + u"/locale/fr/LC_MESSAGES"_s));
+            QFile catalogue(program + u"/locale/fr/LC_MESSAGES/default.mo"_s);
+            QVERIFY(catalogue.open(QIODevice::WriteOnly));
+        }
+        if (installed) QVERIFY(QDir().mkpath(root.filePath(u"usr/share/quillane/locale"_s)));
+        QStringList foreign;
+        if (layout == u"locale program"_s) {
+            QFile locale(program + u"/locale"_s);
+            QVERIFY(locale.open(QIODevice::WriteOnly));
+            locale.write("#!/bin/sh\n");
+            locale.close();
+            QVERIFY(locale.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            foreign << u"locale"_s;
+        }
+        if (layout == u"locale folder"_s) {
+            QVERIFY(QDir().mkpath(program + u"/locale/fr/LC_MESSAGES"_s));
+            foreign << u"locale"_s;
+        }
         if (readOnly) QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0555), 0);
         const QString user = root.filePath(u"home/.config/quillane"_s);
 
         const QString chosen = SettingsFolderFor(program, user);
         ::chmod(QFile::encodeName(program).constData(), 0755);
         QCOMPARE(chosen, beside ? program + u"/"_s : user + u"/"_s);
-        QCOMPARE(InstalledUnderPrefix(program), layout == u"installed"_s);
+        QCOMPARE(InstalledUnderPrefix(program), installed);
+        // Shipped files are looked for where that program's own lie.
+        const ProgramIn files(program + u"/"_s);
+        QCOMPARE(files.findData(u"locale"_s), installed ? QDir::cleanPath(root.filePath(u"usr/share/quillane/locale"_s))
+                                                        : layout == u"build"_s ? program + u"/locale"_s : QString());
         if (!beside) {
             QVERIFY(QFileInfo(user).isDir());
             // Nothing was written beside an installed program, not even a probe.
-            QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), foreign);
         }
     }
 };

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +54,7 @@ private slots:
         QDir(path_).removeRecursively();
         QFile::remove(path_);
         QFile::remove(dir_.filePath(u"target"_s));
+        QFile::remove(path_ + u".lock"_s);
     }
 
     void writesAndReadsBack()
@@ -138,6 +144,93 @@ private slots:
         QVERIFY(second.save());
         QCOMPARE(ReadMonitorCalibrationFile(Path(path_)),
                  (std::vector<MonitorCalibration>{{"b", 110, 110}, {"a", 100, 100}}));
+    }
+
+    // What the user cannot read may hold every other monitor's calibration: it is not replaced
+    // by this ruler's alone.
+    void aFileThatCannotBeReadIsNotReplaced()
+    {
+        put(path_, "120 120 edid:GSM/LG/1\n");
+        QVERIFY(QFile::setPermissions(path_, QFile::WriteOwner));
+        if (::access(QFile::encodeName(path_).constData(), R_OK) == 0) QSKIP("the superuser may read any file");
+        MonitorCalibrationMemory memory(Path(path_));
+        QVERIFY(!memory.find("edid:GSM/LG/1"));
+        memory.remember({"mine", 130, 130});
+        QVERIFY(!memory.save());
+        QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(contents(path_), "120 120 edid:GSM/LG/1\n"_ba);
+    }
+
+    // Rulers closing at the same moment (a logout) each add their own monitor; none is lost to
+    // another's rename. Each writer is a thread with its own file descriptions, as a process has.
+    void writersRacingKeepEveryCalibration()
+    {
+        constexpr int kWriters = 6;
+        constexpr int kRounds = 25;
+        for (int round = 0; round < kRounds; ++round) {
+            QFile::remove(path_);
+            std::atomic<int> ready{0};
+            std::vector<std::thread> writers;
+            std::atomic<int> saved{0};
+            for (int w = 0; w < kWriters; ++w) {
+                writers.emplace_back([&, w] {
+                    MonitorCalibrationMemory memory(Path(path_));
+                    memory.remember({"monitor" + std::to_string(w), 100 + w, 100 + w});
+                    ++ready;
+                    while (ready.load() < kWriters) std::this_thread::yield();
+                    if (memory.save()) ++saved;
+                });
+            }
+            for (std::thread& writer : writers) writer.join();
+            QCOMPARE(saved.load(), kWriters);
+            const std::vector<MonitorCalibration> stored = ReadMonitorCalibrationFile(Path(path_));
+            QVERIFY2(int(stored.size()) == kWriters,
+                     qPrintable(u"round %1 kept %2 of %3"_s.arg(round).arg(stored.size()).arg(kWriters)));
+        }
+        // The lock file stays beside the file, empty.
+        QCOMPARE(QFileInfo(path_ + u".lock"_s).size(), 0);
+    }
+
+    // Another ruler's save in progress is waited for: what it wrote is merged, not overwritten.
+    // A lock held far longer does not cost the user the calibration.
+    void aSaveWaitsForAnotherAndNotForever()
+    {
+        const QByteArray lockName = QFile::encodeName(path_ + u".lock"_s);
+        const int other = ::open(lockName.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        const std::filesystem::path path = Path(path_);
+        std::thread otherRuler([other, path] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            WriteMonitorCalibrationFile(path, {{"other", 105, 105}});
+            ::flock(other, LOCK_UN);
+        });
+        MonitorCalibrationMemory waiting(path);
+        waiting.remember({"after", 110, 110});
+        QVERIFY(waiting.save());
+        otherRuler.join();
+        QCOMPARE(ReadMonitorCalibrationFile(path),
+                 (std::vector<MonitorCalibration>{{"after", 110, 110}, {"other", 105, 105}}));
+
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        MonitorCalibrationMemory stuck(path);
+        stuck.remember({"held", 120, 120});
+        QVERIFY(stuck.save());
+        ::close(other);
+        QCOMPARE(ReadMonitorCalibrationFile(path).front(), (MonitorCalibration{"held", 120, 120}));
+    }
+
+    // The lock file is only ever locked: a second name of another file in its place is harmless.
+    void aHardLinkAsTheLockFileIsLeftIntact()
+    {
+        const QString target = dir_.filePath(u"target"_s);
+        put(target, "precious");
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path_ + u".lock"_s).constData()), 0);
+        MonitorCalibrationMemory memory(Path(path_));
+        memory.remember({"mine", 130, 130});
+        QVERIFY(memory.save());
+        QCOMPARE(contents(target), "precious"_ba);
+        QFile::remove(path_ + u".lock"_s);
     }
 
     void nothingChangedWritesNothing()

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace quillane;
 using quillane::testing::FakeServices;
 using quillane::testing::RulerFixture;
@@ -197,6 +199,34 @@ private slots:
         }
         form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(fakes_->processes.started.size(), std::size_t(3));
+    }
+
+    // A second name of some file of the user's, planted as a slot, is refused: marking a slot
+    // truncates it, which would empty the file it names.
+    void aHardLinkedSlotFileIsLeftAlone()
+    {
+        const QString folder = fakes_->files.rulerSlotsFolder();
+        const QString victim = fakes_->files.programFolder() + QStringLiteral("notes.txt");
+        QFile notes(victim);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("keep me\n");
+        notes.close();
+        for (const int slot : {0, 3})
+            QCOMPARE(::link(QFile::encodeName(victim).constData(),
+                            QFile::encodeName(folder + QStringLiteral("ruler-%1.lock").arg(slot, 2, 10, QLatin1Char('0')))
+                                .constData()),
+                     0);
+
+        std::vector<RulerSlots::Held> running;
+        for (int i = 0; i < kRulerSlots; ++i) {
+            QVERIFY(RulerSlots(folder).promiseForNewRuler() || i >= kRulerSlots - 2);
+            if (auto held = RulerSlots(folder).take()) running.push_back(std::move(*held));
+        }
+        // Every slot but the two planted ones was taken.
+        QCOMPARE(int(running.size()), kRulerSlots - 2);
+        QVERIFY(!RulerSlots(folder).take());
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("keep me\n"));
     }
 
     // Holding Ctrl+N repeats the key; only the press itself starts a ruler and turns this one.

@@ -368,6 +368,79 @@ private slots:
         QCOMPARE(ticks.size(), 1);
     }
 
+    // Another copy of the program sharing the folder fetches its own answer into `ver.txt` while
+    // this check waits; neither makes the other fail, nor takes the other's file.
+    void anotherProgramsDownloadDoesNotFailThisCheck()
+    {
+        placeTool("(sleep 0.3; printf 2.2.0.0 > other.tmp; mv other.tmp ver.txt) > /dev/null 2>&1 & printf 9.0.0.0");
+        pressCheckNow();
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::Newer, QStringLiteral("9.0.0.0")));
+        QFile other(versionFile());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("2.2.0.0"));
+    }
+
+    // Two checks pressed within milliseconds of each other, sharing one folder: each reads its
+    // own answer.
+    void twoChecksAtOnceEachGetTheirAnswer()
+    {
+        server_->replies.insert("/ver.txt", Reply{200, "9.0.0.0", {}, 0});
+        TPagesDlg second(*form_);
+        second.UpdateServerUrl = server_->url();
+        second.EnsureForm();
+        pressCheckNow();
+        QTest::mouseClick(second.SpeedButton3, Qt::LeftButton);
+        waitForTick();
+        QTRY_VERIFY_WITH_TIMEOUT(!second.Timer1->isActive(), 4000);
+        QCOMPARE(memo(), transcript(Outcome::Newer, QStringLiteral("9.0.0.0")));
+        QCOMPARE(second.Memo1->toPlainText().split(QLatin1Char('\n')), transcript(Outcome::Newer, QStringLiteral("9.0.0.0")));
+        QCOMPARE(server_->requests, 2);
+        QVERIFY(!QFileInfo::exists(versionFile()));
+    }
+
+    // A check's download held back past its tick lands after a later check has its answer, or
+    // after another copy of the program left a newer one: the older answer is dropped, and no
+    // check ever reports it.
+    void aLateAnswerNeverTakesANewerOnesPlace_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::newRow("a later check of this program") << false;
+        QTest::newRow("a newer file of another program") << true;
+    }
+    void aLateAnswerNeverTakesANewerOnesPlace()
+    {
+        QFETCH(bool, otherProgram);
+        server_->replies.insert("/ver.txt", Reply{200, "2.3.0.0", {}, 3000});
+        pressCheckNow();
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::NotDownloaded));
+        if (otherProgram) {
+            QFile newer(versionFile());
+            QVERIFY(newer.open(QIODevice::WriteOnly));
+            newer.write("9.1.0.0");
+        } else {
+            server_->replies.insert("/ver.txt", Reply{200, "9.1.0.0", {}, 0});
+            pressCheckNow();
+        }
+        // The first download lands a second after its tick.
+        QTest::qWait(1500);
+        if (otherProgram) {
+            QFile newer(versionFile());
+            QVERIFY(newer.open(QIODevice::ReadOnly));
+            QCOMPARE(newer.readAll(), QByteArray("9.1.0.0"));
+            return;
+        }
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::Newer, QStringLiteral("9.1.0.0")));
+        QVERIFY(!QFileInfo::exists(versionFile()));
+        // Nor does a check whose own download fails read the old answer.
+        server_->replies.insert("/ver.txt", Reply{404, "gone", {}, 0});
+        pressCheckNow();
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::NotDownloaded));
+    }
+
     // A file of that name that no download of the program wrote is never read, whatever it is;
     // what is the user's own and no plain file is cleared away for the check's own download.
     void aVersionFileNoDownloadWroteIsNeverRead_data()
