@@ -149,9 +149,9 @@ TEST_F(MeasureOnScreen, AloneFromTheCommandLine)
     ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
     EXPECT_EQ(overlay.visibleWindows(QStringLiteral(".*")).size(), 1) << "a ruler beside the overlay";
     // The overlay alone holds none of the user's ruler slots.
-    const QDir slots(overlay.folder() + QStringLiteral("/runtime/quillane"));
-    for (const QString& name : slots.entryList(QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(slots.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
+    const QDir slotFolder(overlay.folder() + QStringLiteral("/runtime/quillane"));
+    for (const QString& name : slotFolder.entryList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(slotFolder.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0) << name.toStdString();
         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << name.toStdString() << " is held";
         ::close(fd);

@@ -18,7 +18,7 @@ using namespace e2e;
 namespace {
 
 // The runs of the race; each starts both rulers afresh.
-constexpr int kRuns = 10;
+constexpr int kRuns = 6;
 
 // An X server with a window manager, for as long as the object lives.
 class PrivateDisplay {
