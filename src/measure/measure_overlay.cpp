@@ -22,14 +22,6 @@ PixelPoint ToPixel(QPoint point)
     return {point.x(), point.y()};
 }
 
-std::vector<QRect> MonitorGeometries(const Desktop& desktop)
-{
-    std::vector<QRect> rects;
-    for (const Monitor& monitor : desktop.monitors())
-        if (!monitor.geometry.isEmpty()) rects.push_back(monitor.geometry);
-    return rects;
-}
-
 std::int64_t DistanceOutside(const QRect& rect, QPoint point)
 {
     const std::int64_t dx = point.x() < rect.left() ? rect.left() - point.x()
@@ -45,9 +37,9 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
                                AxisCalibration calibration, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::X11BypassWindowManagerHint),
-      desktop_(desktop), monitors_(MonitorGeometries(desktop)),
-      picture_(picture.convertToFormat(QImage::Format_RGB32)), pictureOrigin_(pictureOrigin),
-      unit_(WrapUnits(unit)), calibration_(calibration), words_(TranslatedWords())
+      desktop_(desktop), picture_(picture.convertToFormat(QImage::Format_RGB32)), pictureOrigin_(pictureOrigin),
+      unit_(WrapUnits(unit)), calibration_(calibration), words_(TranslatedWords()),
+      pinnedLayer_(picture_, pictureOrigin_)
 {
     setObjectName(QStringLiteral("MeasureOverlay"));
     setWindowTitle(QStringLiteral("Quillane"));
@@ -57,7 +49,7 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
-    if (monitors_.empty()) monitors_.push_back(QRect(pictureOrigin_, picture_.size()));
+    takeMonitors();
     setGeometry(coveredArea());
 
     pointer_ = QCursor::pos();
@@ -84,42 +76,73 @@ MeasureWords MeasureOverlay::TranslatedWords()
     return words;
 }
 
+// Monitors with a size, and only those the picture shows: nothing else can be measured on.
+void MeasureOverlay::takeMonitors()
+{
+    const QRect pictured(pictureOrigin_, picture_.size());
+    std::vector<Monitor> monitors = desktop_.monitors();
+    std::erase_if(monitors, [&](const Monitor& m) { return m.geometry.isEmpty() || !m.geometry.intersects(pictured); });
+    if (monitors.empty()) monitors.push_back(Monitor{pictured, pictured, 0, 0});
+    QRect covered;
+    for (const Monitor& monitor : monitors) covered |= monitor.geometry;
+    covered &= pictured;
+    screens_.clear();
+    for (const Monitor& monitor : monitors)
+        screens_.push_back(Screen{monitor.geometry, TextLook(font(), logicalDpiY(), monitor.dpiY, monitor.geometry, covered)});
+}
+
 // The picture and the monitors that are still there, whichever is smaller.
 QRect MeasureOverlay::coveredArea() const
 {
     QRect monitors;
-    for (const QRect& monitor : monitors_) monitors |= monitor;
+    for (const Screen& screen : screens_) monitors |= screen.rect;
     return monitors.intersected(QRect(pictureOrigin_, picture_.size()));
 }
 
-QRect MeasureOverlay::monitorAt(QPoint onScreen) const
+std::size_t MeasureOverlay::screenAt(QPoint onScreen) const
 {
-    const QRect* nearest = &monitors_.front();
+    std::size_t nearest = 0;
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    for (const QRect& monitor : monitors_) {
-        const std::int64_t distance = DistanceOutside(monitor, onScreen);
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        const std::int64_t distance = DistanceOutside(screens_[i].rect, onScreen);
         if (distance < best) {
             best = distance;
-            nearest = &monitor;
+            nearest = i;
         }
     }
-    return *nearest;
+    return nearest;
+}
+
+QRect MeasureOverlay::boundsOf(std::size_t screen) const
+{
+    const QRect shown = screens_[screen].rect.intersected(coveredArea());
+    return shown.isEmpty() ? screens_[screen].rect : shown;
+}
+
+QFont MeasureOverlay::textFont(QPoint onScreen) const
+{
+    return screens_[screenAt(onScreen)].look.font;
 }
 
 void MeasureOverlay::monitorsChanged()
 {
-    std::vector<QRect> now = MonitorGeometries(desktop_);
-    // Only monitors the picture shows can be measured on.
     const QRect pictured(pictureOrigin_, picture_.size());
-    std::erase_if(now, [&](const QRect& monitor) { return !monitor.intersects(pictured); });
-    if (now.empty()) {
+    const std::vector<Monitor> now = desktop_.monitors();
+    if (std::none_of(now.begin(), now.end(),
+                     [&](const Monitor& m) { return !m.geometry.isEmpty() && m.geometry.intersects(pictured); })) {
         close();
         return;
     }
-    monitors_ = std::move(now);
+    takeMonitors();
     // Labels keep to their monitor: where they go may have changed.
-    pinnedAreas_.clear();
-    for (const Measurement& measurement : pinned_) pinnedAreas_.push_back(measurementArea(measurement));
+    pinnedLayer_.clear();
+    for (std::size_t i = 0; i < pinned_.size(); ++i) {
+        const Measurement& m = pinned_[i];
+        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)));
+        pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
+    }
+    legend_ = {};
+    refreshLive();
     setGeometry(coveredArea());
     update();
 }
@@ -127,10 +150,12 @@ void MeasureOverlay::monitorsChanged()
 void MeasureOverlay::setTool(MeasureTool tool)
 {
     if (dragging_) return;
+    const Drawn before = drawn();
     tool_ = tool;
     current_.reset();
     if (tool_ == MeasureTool::Gaps) measureGaps();
-    update();
+    refreshLive();
+    repaintSince(before);
 }
 
 Measurement MeasureOverlay::startAt(MeasureTool tool, QPoint onScreen) const
@@ -171,8 +196,7 @@ void MeasureOverlay::measureGaps()
 void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 {
     // Only what the move changes is drawn again, not the whole frozen picture.
-    const QRegion before = movingParts();
-    const QRect legendBefore = legendBox();
+    const Drawn before = drawn();
     const QRect area = coveredArea();
     pointer_ = QPoint(std::clamp(onScreen.x(), area.left(), area.right()),
                       std::clamp(onScreen.y(), area.top(), area.bottom()));
@@ -183,22 +207,69 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
     } else if (tool_ == MeasureTool::Gaps) {
         measureGaps();
     }
-    QRegion changed = before.united(movingParts());
-    // The legend's words stay; it is drawn again only when it moves to the other corner.
-    if (const QRect legend = legendBox(); legend != legendBefore)
-        changed = changed.united(QRegion(legend).united(legendBefore).translated(-geometry().topLeft()));
-    update(changed);
+    refreshLive();
+    repaintSince(before);
 }
 
-void MeasureOverlay::pin(const Measurement& measurement)
+MeasureOverlay::Drawn MeasureOverlay::drawn() const
+{
+    return Drawn{movingParts(), legendBox(), tool_, gapTolerance_, notice_};
+}
+
+void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
+{
+    QRegion changed = before.parts.united(movingParts());
+    // The legend's words stay; it is drawn again only when it moves or what it says changes.
+    if (const QRect legend = legendBox(); legend != before.legend || before.tool != tool_
+                                          || before.tolerance != gapTolerance_ || before.notice != notice_)
+        alsoOnScreen = alsoOnScreen.united(legend).united(before.legend);
+    update(changed.united(alsoOnScreen.translated(-geometry().topLeft())));
+}
+
+void MeasureOverlay::refreshLive()
+{
+    // The live label keeps clear of the loupe where it is now.
+    live_ = current_ ? drawingOf(*current_, loupeBox()) : Drawing{};
+}
+
+// The live measurement, laid out as it is, is what stays pinned: its label does not move.
+void MeasureOverlay::pinCurrent()
 {
     if (pinned_.size() >= kMaxPinnedMeasurements) {
-        notice_ = _("At most %1 measurements stay pinned; Backspace removes the last.")
-                      .arg(static_cast<qulonglong>(kMaxPinnedMeasurements));
+        setNotice(_("At most %1 measurements stay pinned; Backspace removes the last.")
+                      .arg(static_cast<qulonglong>(kMaxPinnedMeasurements)));
         return;
     }
-    pinned_.push_back(measurement);
-    pinnedAreas_.push_back(measurementArea(measurement));
+    pinned_.push_back(*current_);
+    pinnedDrawings_.push_back(live_);
+    const std::size_t index = pinned_.size() - 1;
+    pinnedLayer_.draw(live_.area, [&](QPainter& painter) { paintPinned(painter, index); });
+    update(live_.area.translated(-geometry().topLeft()));
+}
+
+void MeasureOverlay::removeLastPinned()
+{
+    if (pinned_.empty()) return;
+    const QRegion area = pinnedDrawings_.back().area;
+    pinned_.pop_back();
+    pinnedDrawings_.pop_back();
+    // Its tiles go back to the bare picture, and the pins that cross them are drawn there again
+    // in their order, only there: a pin drawn twice over itself would darken its soft edges.
+    const QRegion tiles = pinnedLayer_.tilesOf(area);
+    pinnedLayer_.restore(tiles);
+    for (std::size_t i = 0; i < pinned_.size(); ++i)
+        if (pinnedDrawings_[i].area.intersects(tiles))
+            pinnedLayer_.draw(pinnedDrawings_[i].area.intersected(tiles),
+                              [&](QPainter& painter) { paintPinned(painter, i); });
+    update(area.translated(-geometry().topLeft()));
+}
+
+void MeasureOverlay::setNotice(const QString& notice)
+{
+    if (notice == notice_) return;
+    const Drawn before = drawn();
+    notice_ = notice;
+    repaintSince(before);
 }
 
 QString MeasureOverlay::textToCopy() const
@@ -223,9 +294,11 @@ void MeasureOverlay::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), false);
     if (tool_ == MeasureTool::Gaps) return;
+    const Drawn before = drawn();
     current_ = startAt(tool_, pointer_);
     dragging_ = true;
-    update();
+    refreshLive();
+    repaintSince(before);
 }
 
 void MeasureOverlay::mouseMoveEvent(QMouseEvent* event)
@@ -237,25 +310,30 @@ void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
+    // Past the cap a click changes nothing but the legend's message.
     if (tool_ == MeasureTool::Gaps) {
-        if (current_) pin(*current_);
+        if (current_) pinCurrent();
     } else if (dragging_ && current_) {
         dragging_ = false;
         // A click without travel draws no line; a box of one pixel is still a box.
-        if (current_->tool != MeasureTool::Line || !(current_->a == current_->b)) pin(*current_);
+        if (current_->tool != MeasureTool::Line || !(current_->a == current_->b)) pinCurrent();
+        const Drawn before = drawn();
         current_.reset();
+        refreshLive();
+        repaintSince(before);
     }
     dragging_ = false;
-    update();
 }
 
 void MeasureOverlay::wheelEvent(QWheelEvent* event)
 {
     const int notches = event->angleDelta().y() / 120;
     if (notches == 0) return;
+    const Drawn before = drawn();
     gapTolerance_ = std::clamp(gapTolerance_ + notches, 0, kLargestGapTolerance);
     if (tool_ == MeasureTool::Gaps) measureGaps();
-    update();
+    refreshLive();
+    repaintSince(before);
 }
 
 void MeasureOverlay::keyPressEvent(QKeyEvent* event)
@@ -282,12 +360,8 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         setTool(MeasureTool::Gaps);
         return;
     case Qt::Key_Backspace:
-        if (!pinned_.empty()) {
-            pinned_.pop_back();
-            pinnedAreas_.pop_back();
-        }
-        notice_.clear();
-        update();
+        removeLastPinned();
+        setNotice({});
         return;
     case Qt::Key_Shift:
         // Holding Shift mid-drag straightens the line at once, without waiting for a move.

@@ -3,6 +3,8 @@
 #include "core/axis_calibration.h"
 #include "core/measurement.h"
 #include "core/ruler_types.h"
+#include "measure/measure_layout.h"
+#include "measure/pinned_layer.h"
 #include "platform/platform_services.h"
 
 #include <QImage>
@@ -59,6 +61,18 @@ public:
     // Monitors came or went: the overlay shrinks to those left, or closes when none is.
     void monitorsChanged();
 
+    // Where things are drawn now, in screen coordinates; empty where there is none.
+    struct Layout {
+        QRect loupe;
+        QRect caption; // the loupe's caption, within it
+        QRect legend;
+        QRect liveLabel;
+        std::vector<QRect> pinnedLabels;
+    };
+    Layout layout() const;
+    // The font text is drawn in at a point of the screen: it follows that monitor's dpi.
+    QFont textFont(QPoint onScreen) const;
+
 signals:
     // The overlay has closed; it deletes itself afterwards.
     void closed();
@@ -74,41 +88,76 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A monitor the overlay covers, with the sizes of the text drawn on it.
+    struct Screen {
+        QRect rect;
+        TextLook look;
+    };
+    // What a measurement draws besides its lines, laid out once: a pinned one when it is pinned,
+    // the live one when it changes.
+    struct Drawing {
+        QString text;
+        QRect label;
+        QRegion area; // lines and label, in screen coordinates
+        std::size_t screen = 0;
+    };
+    // What a repaint compares against: the moving parts and the legend as they were drawn.
+    struct Drawn {
+        QRegion parts;
+        QRect legend;
+        MeasureTool tool = MeasureTool::Line;
+        int tolerance = 0;
+        QString notice;
+    };
+
     void pointerMoved(QPoint onScreen, bool constrain);
-    void pin(const Measurement& measurement);
+    void pinCurrent();
+    void removeLastPinned();
+    void setNotice(const QString& notice);
     void copyToClipboard();
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
     void measureGaps();
+    void takeMonitors();
     // The monitor that holds a point of the screen, else the nearest one.
-    QRect monitorAt(QPoint onScreen) const;
+    std::size_t screenAt(QPoint onScreen) const;
+    QRect monitorAt(QPoint onScreen) const { return screens_[screenAt(onScreen)].rect; }
+    // The part of that monitor the overlay shows.
+    QRect boundsOf(std::size_t screen) const;
     QRect coveredArea() const;
 
+    // Lays out a measurement's label and area; `avoid` is the loupe it must not hide under.
+    Drawing drawingOf(const Measurement& measurement, const QRect& avoid) const;
+    void refreshLive();
     // What a pointer move changes, in the overlay's own coordinates: the live measurement with
-    // its label, and the loupe. A move repaints this before and after it (and the legend, when
-    // it changes corners).
+    // its label, and the loupe.
     QRegion movingParts() const;
-    // What a measurement draws, with its label, in screen coordinates.
-    QRegion measurementArea(const Measurement& measurement) const;
-    QRect labelBox(QPoint anchor, const QString& text, const QRect& monitor) const;
+    Drawn drawn() const;
+    // Repaints what changed since `before`: the moving parts, and the legend when it moved or
+    // its words changed.
+    void repaintSince(const Drawn& before, QRegion alsoOnScreen = {});
     // The legend's words and the size of its panel.
     struct Legend {
         MeasureTool tool = MeasureTool::Line;
         int tolerance = 0;
         QString notice;
+        std::size_t screen = 0;
         QStringList lines;
         QSize size;
     };
     const Legend& legend() const;
     QRect legendBox() const;
-    QRect loupeBox() const;
+    QRect loupeAt(QPoint onScreen) const;
+    QRect loupeBox() const { return loupeAt(pointer_); }
+    QRect captionBox(const QRect& loupe) const;
 
-    void paintMeasurement(QPainter& painter, const Measurement& measurement, bool live) const;
+    void paintPinned(QPainter& painter, std::size_t index) const;
+    void paintMeasurement(QPainter& painter, const Measurement& measurement, const Drawing& drawing,
+                          const QColor& colour) const;
     void paintLegend(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
-    void paintLabel(QPainter& painter, QPoint anchor, const QString& text, const QRect& monitor) const;
 
     const Desktop& desktop_;
-    std::vector<QRect> monitors_;
+    std::vector<Screen> screens_;
     QImage picture_;
     QPoint pictureOrigin_;
     RulerUnit unit_;
@@ -119,8 +168,10 @@ private:
     MeasureTool tool_ = MeasureTool::Line;
     int gapTolerance_ = kDefaultGapTolerance;
     std::vector<Measurement> pinned_;
-    std::vector<QRegion> pinnedAreas_; // measurementArea() of each pinned one, for partial repaints
+    std::vector<Drawing> pinnedDrawings_; // one for each pinned measurement
+    PinnedLayer pinnedLayer_;
     std::optional<Measurement> current_;
+    Drawing live_; // of current_, when there is one
     bool dragging_ = false;
     QPoint pointer_;
     QString notice_;

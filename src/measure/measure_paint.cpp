@@ -21,12 +21,6 @@ const QColor kShadowColour(0, 0, 0, 160);
 const QColor kPanelColour(20, 20, 20, 215);
 const QColor kPanelText(240, 240, 240);
 
-constexpr int kLoupeZoom = 8;
-constexpr int kLoupeRadius = 7; // pixels each side of the one under the pointer: a 15 x 15 sample
-constexpr int kLoupeOffset = 24; // from the pointer, so the loupe never hides what it magnifies
-constexpr int kPanelPadding = 6;
-constexpr int kMargin = 12;
-
 QPointF Centre(PixelPoint p)
 {
     return {p.x + 0.5, p.y + 0.5};
@@ -41,46 +35,22 @@ void StrokeTwice(QPainter& painter, const QColor& colour, const std::function<vo
     draw();
 }
 
-// The rectangle placed beside `anchor`, below it or above it, moved inside `bounds` where it would
-// stick out. Labels go above and the loupe below, so the two do not cover each other.
-// Where a measurement's label hangs: beside the pointer for gaps, beside the second point else.
-QPoint LabelAnchor(const Measurement& m)
-{
-    return m.tool == MeasureTool::Gaps ? QPoint(m.pointer.x, m.pointer.y) : QPoint(m.b.x, m.b.y);
-}
-
-QRect PlaceBeside(QPoint anchor, QSize size, const QRect& bounds, int offset, bool above)
-{
-    QRect rect(anchor + QPoint(offset, offset), size);
-    if (above) rect.moveBottom(anchor.y() - offset);
-    if (rect.right() > bounds.right()) rect.moveRight(anchor.x() - offset);
-    if (rect.bottom() > bounds.bottom()) rect.moveBottom(anchor.y() - offset);
-    if (rect.top() < bounds.top() && above) rect.moveTop(anchor.y() + offset);
-    if (rect.left() < bounds.left()) rect.moveLeft(bounds.left());
-    if (rect.top() < bounds.top()) rect.moveTop(bounds.top());
-    return rect;
-}
-
 } // namespace
 
 void MeasureOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QPoint topLeft = geometry().topLeft();
-    // The frozen picture rectangle by rectangle, each its own clip: a pointer move repaints a few
-    // small areas, and one copy through the region they make together would go span by span.
-    for (const QRect& r : event->region()) {
-        painter.setClipRect(r);
-        painter.drawImage(r, picture_, r.translated(topLeft - pictureOrigin_));
+    // Everything is drawn in screen coordinates, and only where it meets the repaint.
+    painter.translate(-geometry().topLeft());
+    const QRegion dirty = event->region().translated(geometry().topLeft());
+    // The picture with its pins, rectangle by rectangle: a pointer move repaints a few small
+    // areas, and one copy through the region they make together would go span by span.
+    for (const QRect& r : dirty) pinnedLayer_.paint(painter, r);
+    if (!pinnedLayer_.complete()) {
+        for (std::size_t i = 0; i < pinned_.size(); ++i)
+            if (dirty.intersects(pinnedDrawings_[i].area)) paintPinned(painter, i);
     }
-    painter.setClipping(false);
-    // Everything below is drawn in screen coordinates, and only where it meets the repaint:
-    // laying out a label that falls outside would cost as much as drawing it.
-    painter.translate(-topLeft);
-    const QRegion dirty = event->region().translated(topLeft);
-    for (std::size_t i = 0; i < pinned_.size(); ++i)
-        if (i >= pinnedAreas_.size() || dirty.intersects(pinnedAreas_[i])) paintMeasurement(painter, pinned_[i], false);
-    if (current_) paintMeasurement(painter, *current_, true);
+    if (current_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
     if (dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
     if (dirty.intersects(legendBox())) paintLegend(painter);
 
@@ -95,25 +65,44 @@ void MeasureOverlay::paintEvent(QPaintEvent* event)
     }
 }
 
-QRect MeasureOverlay::labelBox(QPoint anchor, const QString& text, const QRect& monitor) const
+MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QRect& avoid) const
 {
-    const QFontMetrics metrics = fontMetrics();
-    const QSize size(metrics.horizontalAdvance(text) + 2 * kPanelPadding, metrics.height() + 2 * kPanelPadding);
-    return PlaceBeside(anchor, size, monitor, kMargin, true);
+    Drawing drawing;
+    drawing.text = QString::fromStdString(MeasurementValuesText(m, words_));
+    // A label lives on the monitor of the point it hangs by, or the nearest one left.
+    const QPoint anchor = LabelAnchor(m);
+    drawing.screen = screenAt(anchor);
+    const TextLook& look = screens_[drawing.screen].look;
+    drawing.label = PlaceLabel(anchor, look.panelFor(drawing.text), boundsOf(drawing.screen), look.margin, avoid);
+    // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
+    constexpr int kStroke = 6;
+    QRegion area;
+    switch (m.tool) {
+    case MeasureTool::Line:
+    case MeasureTool::Box:
+        area = QRect(QPoint(std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y)),
+                     QPoint(std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)))
+                   .adjusted(-kStroke, -kStroke, kStroke, kStroke);
+        break;
+    case MeasureTool::Gaps:
+        area = QRegion(QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y))
+                           .adjusted(-kStroke, -kStroke, kStroke, kStroke))
+                   .united(QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y))
+                               .adjusted(-kStroke, -kStroke, kStroke, kStroke));
+        break;
+    }
+    drawing.area = area.united(drawing.label);
+    return drawing;
 }
 
-void MeasureOverlay::paintLabel(QPainter& painter, QPoint anchor, const QString& text, const QRect& monitor) const
+void MeasureOverlay::paintPinned(QPainter& painter, std::size_t index) const
 {
-    const QRect box = labelBox(anchor, text, monitor);
-    painter.fillRect(box, kPanelColour);
-    painter.setPen(kPanelText);
-    painter.drawText(box.adjusted(kPanelPadding, kPanelPadding, -kPanelPadding, -kPanelPadding),
-                     Qt::AlignLeft | Qt::AlignVCenter, text);
+    paintMeasurement(painter, pinned_[index], pinnedDrawings_[index], kPinnedColour);
 }
 
-void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, bool live) const
+void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, const Drawing& drawing,
+                                      const QColor& colour) const
 {
-    const QColor colour = live ? kLiveColour : kPinnedColour;
     painter.save();
     switch (m.tool) {
     case MeasureTool::Line:
@@ -145,47 +134,30 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, b
         break;
     }
     }
+    // The label, its text sized for its monitor.
+    painter.fillRect(drawing.label, kPanelColour);
+    painter.setPen(kPanelText);
+    painter.setFont(screens_[drawing.screen].look.font);
+    const int padding = screens_[drawing.screen].look.padding;
+    painter.drawText(drawing.label.adjusted(padding, padding, -padding, -padding), Qt::AlignLeft | Qt::AlignVCenter,
+                     drawing.text);
     painter.restore();
-    paintLabel(painter, LabelAnchor(m), QString::fromStdString(MeasurementValuesText(m, words_)),
-               monitorAt(QPoint(m.a.x, m.a.y)));
-}
-
-QRegion MeasureOverlay::measurementArea(const Measurement& m) const
-{
-    // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
-    constexpr int kStroke = 6;
-    QRegion area;
-    switch (m.tool) {
-    case MeasureTool::Line:
-    case MeasureTool::Box:
-        area = QRect(QPoint(std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y)),
-                     QPoint(std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)))
-                   .adjusted(-kStroke, -kStroke, kStroke, kStroke);
-        break;
-    case MeasureTool::Gaps:
-        area = QRegion(QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y))
-                           .adjusted(-kStroke, -kStroke, kStroke, kStroke))
-                   .united(QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y))
-                               .adjusted(-kStroke, -kStroke, kStroke, kStroke));
-        break;
-    }
-    return area.united(labelBox(LabelAnchor(m), QString::fromStdString(MeasurementValuesText(m, words_)),
-                                monitorAt(QPoint(m.a.x, m.a.y))));
 }
 
 QRegion MeasureOverlay::movingParts() const
 {
     QRegion parts(loupeBox().adjusted(-1, -1, 1, 1));
-    if (current_) parts = parts.united(measurementArea(*current_));
+    if (current_) parts = parts.united(live_.area);
     return parts.translated(-geometry().topLeft());
 }
 
 const MeasureOverlay::Legend& MeasureOverlay::legend() const
 {
-    // Its words change only with the tool, the tolerance and the notice: they are not built and
-    // measured again on every pointer move.
+    // Its words change only with the tool, the tolerance and the notice, and its size with the
+    // monitor: they are not built and measured again on every pointer move.
+    const std::size_t screen = screenAt(pointer_);
     if (legend_.lines.isEmpty() || legend_.tool != tool_ || legend_.tolerance != gapTolerance_
-        || legend_.notice != notice_) {
+        || legend_.notice != notice_ || legend_.screen != screen) {
         const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
         const int chosen = static_cast<int>(tool_);
         QString toolLine;
@@ -197,12 +169,12 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
         lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
         if (!notice_.isEmpty()) lines << notice_;
-        const QFontMetrics metrics = fontMetrics();
+        const TextLook& look = screens_[screen].look;
         int width = 0;
-        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-        legend_ = Legend{tool_, gapTolerance_, notice_, lines,
-                         QSize(width + 2 * kPanelPadding,
-                               static_cast<int>(lines.size()) * metrics.height() + 2 * kPanelPadding)};
+        for (const QString& line : lines) width = std::max(width, look.metrics.horizontalAdvance(line));
+        legend_ = Legend{tool_, gapTolerance_, notice_, screen, lines,
+                         QSize(width + 2 * look.padding,
+                               static_cast<int>(lines.size()) * look.metrics.height() + 2 * look.padding)};
     }
     return legend_;
 }
@@ -210,33 +182,48 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
 QRect MeasureOverlay::legendBox() const
 {
     // On the pointer's monitor, in the corner away from the pointer.
-    const QRect monitor = monitorAt(pointer_);
-    QRect box(monitor.topLeft() + QPoint(kMargin, kMargin), legend().size);
-    if (box.adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(pointer_))
-        box.moveTopRight(monitor.topRight() + QPoint(-kMargin, kMargin));
+    const std::size_t screen = screenAt(pointer_);
+    const QRect monitor = boundsOf(screen);
+    const int margin = screens_[screen].look.margin;
+    QRect box(monitor.topLeft() + QPoint(margin, margin), legend().size);
+    if (box.adjusted(-margin, -margin, margin, margin).contains(pointer_))
+        box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
     return box;
 }
 
 void MeasureOverlay::paintLegend(QPainter& painter) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
+    const TextLook& look = screens_[legend().screen].look;
     const QRect box = legendBox();
+    painter.save();
     painter.fillRect(box, kPanelColour);
     painter.setPen(kPanelText);
-    int y = box.top() + kPanelPadding;
+    painter.setFont(look.font);
+    const int lineHeight = look.metrics.height();
+    int y = box.top() + look.padding;
     for (const QString& line : legend().lines) {
-        painter.drawText(QRect(box.left() + kPanelPadding, y, box.width() - 2 * kPanelPadding, metrics.height()),
+        painter.drawText(QRect(box.left() + look.padding, y, box.width() - 2 * look.padding, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += metrics.height();
+        y += lineHeight;
     }
+    painter.restore();
 }
 
-QRect MeasureOverlay::loupeBox() const
+QRect MeasureOverlay::loupeAt(QPoint onScreen) const
 {
-    if (!picture_.rect().contains(pointer_ - pictureOrigin_)) return {};
-    const int side = (2 * kLoupeRadius + 1) * kLoupeZoom;
-    const QSize size(side, side + fontMetrics().height() + kPanelPadding);
-    return PlaceBeside(pointer_, size + QSize(2, 2), monitorAt(pointer_), kLoupeOffset, false);
+    if (!picture_.rect().contains(onScreen - pictureOrigin_)) return {};
+    const std::size_t screen = screenAt(onScreen);
+    const TextLook& look = screens_[screen].look;
+    // The frame's pixel on each side belongs to the box.
+    return PlaceLoupe(onScreen, look.loupeSize() + QSize(2, 2), boundsOf(screen), look.loupeOffset);
+}
+
+// Below the magnified picture, across the whole panel: the panel is as wide as the widest caption.
+QRect MeasureOverlay::captionBox(const QRect& loupe) const
+{
+    const TextLook& look = screens_[screenAt(pointer_)].look;
+    const QRect inside = loupe.adjusted(1, 1, -1, -1);
+    return QRect(inside.left(), inside.top() + look.loupeSide(), inside.width(), inside.height() - look.loupeSide());
 }
 
 void MeasureOverlay::paintLoupe(QPainter& painter) const
@@ -244,38 +231,53 @@ void MeasureOverlay::paintLoupe(QPainter& painter) const
     const QPoint inPicture = pointer_ - pictureOrigin_;
     const QRect box = loupeBox();
     if (box.isEmpty()) return;
-    const int side = (2 * kLoupeRadius + 1) * kLoupeZoom;
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QRect zoomed(box.topLeft() + QPoint(1, 1), QSize(side, side));
+    const TextLook& look = screens_[screenAt(pointer_)].look;
+    const int side = look.loupeSide();
+    const int radius = look.loupeRadius;
+    constexpr int zoom = TextLook::kLoupeZoom;
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    // The magnified picture is centred above the caption.
+    const QRect zoomed(QPoint(inside.left() + (inside.width() - side) / 2, inside.top()), QSize(side, side));
 
     painter.save();
-    painter.fillRect(box.adjusted(-1, -1, 1, 1), kPanelColour);
+    painter.fillRect(box, kPanelColour);
     // A light edge: the panel alone vanishes over a dark picture.
     painter.setPen(QPen(QColor(160, 160, 160), 1));
-    painter.drawRect(box.adjusted(-1, -1, 0, 0));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
     // Pixels beside the picture's edge show as the panel, not as stretched edge pixels.
-    const QRect sample(inPicture - QPoint(kLoupeRadius, kLoupeRadius), QSize(2 * kLoupeRadius + 1, 2 * kLoupeRadius + 1));
-    const QRect inside = sample.intersected(picture_.rect());
-    const QRect target(zoomed.topLeft() + (inside.topLeft() - sample.topLeft()) * kLoupeZoom, inside.size() * kLoupeZoom);
+    const QRect sample(inPicture - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1));
+    const QRect shown = sample.intersected(picture_.rect());
+    const QRect target(zoomed.topLeft() + (shown.topLeft() - sample.topLeft()) * zoom, shown.size() * zoom);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, picture_, inside);
+    painter.drawImage(target, picture_, shown);
     // The pixel under the pointer, outlined in both dark and light.
-    const QRect centre(zoomed.topLeft() + QPoint(kLoupeRadius, kLoupeRadius) * kLoupeZoom, QSize(kLoupeZoom, kLoupeZoom));
+    const QRect centre(zoomed.topLeft() + QPoint(radius, radius) * zoom, QSize(zoom, zoom));
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(centre.adjusted(-1, -1, 0, 0));
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(centre.adjusted(0, 0, -1, -1));
 
-    const QRect here = monitorAt(pointer_);
+    const QRect here = screens_[screenAt(pointer_)].rect;
     const QColor colour = picture_.pixelColor(inPicture);
     const QString caption = QStringLiteral("%1, %2  %3")
                                 .arg(pointer_.x() - here.left())
                                 .arg(pointer_.y() - here.top())
                                 .arg(colour.name(QColor::HexRgb).toUpper());
     painter.setPen(kPanelText);
-    painter.drawText(QRect(zoomed.left(), zoomed.bottom() + 1, side, metrics.height() + kPanelPadding),
-                     Qt::AlignCenter, caption);
+    painter.setFont(look.font);
+    painter.drawText(captionBox(box), Qt::AlignCenter, caption);
     painter.restore();
+}
+
+MeasureOverlay::Layout MeasureOverlay::layout() const
+{
+    Layout layout;
+    layout.loupe = loupeBox();
+    if (!layout.loupe.isEmpty()) layout.caption = captionBox(layout.loupe);
+    layout.legend = legendBox();
+    if (current_) layout.liveLabel = live_.label;
+    for (const Drawing& drawing : pinnedDrawings_) layout.pinnedLabels.push_back(drawing.label);
+    return layout;
 }
 
 } // namespace quillane
