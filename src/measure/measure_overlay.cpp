@@ -190,6 +190,13 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
     update(changed);
 }
 
+void MeasureOverlay::pointerArrived()
+{
+    if (pointerKnown_) return;
+    pointerKnown_ = true;
+    update();
+}
+
 void MeasureOverlay::pin(const Measurement& measurement)
 {
     if (pinned_.size() >= kMaxPinnedMeasurements) {
@@ -220,6 +227,7 @@ void MeasureOverlay::copyToClipboard()
 
 void MeasureOverlay::mousePressEvent(QMouseEvent* event)
 {
+    pointerArrived();
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), false);
     if (tool_ == MeasureTool::Gaps) return;
@@ -230,11 +238,13 @@ void MeasureOverlay::mousePressEvent(QMouseEvent* event)
 
 void MeasureOverlay::mouseMoveEvent(QMouseEvent* event)
 {
+    pointerArrived();
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
+    pointerArrived();
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
     if (tool_ == MeasureTool::Gaps) {

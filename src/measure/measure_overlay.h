@@ -58,6 +58,10 @@ public:
     static MeasureWords TranslatedWords();
     // Monitors came or went: the overlay shrinks to those left, or closes when none is.
     void monitorsChanged();
+    // The pointer's place is not known until it moves over the overlay (under XWayland the last
+    // place X saw may be far from the real one): no loupe and no live measurement until then.
+    void waitForPointer() { pointerKnown_ = false; }
+    bool pointerKnown() const { return pointerKnown_; }
 
 signals:
     // The overlay has closed; it deletes itself afterwards.
@@ -75,6 +79,7 @@ protected:
 
 private:
     void pointerMoved(QPoint onScreen, bool constrain);
+    void pointerArrived();
     void pin(const Measurement& measurement);
     void copyToClipboard();
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
@@ -126,6 +131,7 @@ private:
     QString notice_;
     mutable Legend legend_; // made by legend() when what it shows changes
     bool keyboardTaken_ = false;
+    bool pointerKnown_ = true;
 };
 
 } // namespace quillane

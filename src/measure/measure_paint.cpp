@@ -80,8 +80,8 @@ void MeasureOverlay::paintEvent(QPaintEvent* event)
     const QRegion dirty = event->region().translated(topLeft);
     for (std::size_t i = 0; i < pinned_.size(); ++i)
         if (i >= pinnedAreas_.size() || dirty.intersects(pinnedAreas_[i])) paintMeasurement(painter, pinned_[i], false);
-    if (current_) paintMeasurement(painter, *current_, true);
-    if (dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
+    if (current_ && pointerKnown_) paintMeasurement(painter, *current_, true);
+    if (pointerKnown_ && dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
     if (dirty.intersects(legendBox())) paintLegend(painter);
 
     if (!keyboardTaken_) {
