@@ -7,6 +7,7 @@
 #include "platform/screenshot_portal.h"
 #include "platform/translation.h"
 #include "platform/wayland_session.h"
+#include "platform/x11_screen_read.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -41,6 +42,8 @@ QString NotCaptured()
 // Each monitor's part of the screen, placed where it lies in `area`.
 QImage GrabScreens(const QRect& area)
 {
+    // A server that refuses the read still hands Qt a picture, a black one.
+    if (!XScreenReadable()) return {};
     const QList<QScreen*> screens = QGuiApplication::screens();
     // One monitor, the usual case: its grab is the picture, without a copy.
     if (screens.size() == 1 && screens.front()->geometry() == area) return screens.front()->grabWindow(0).toImage();
