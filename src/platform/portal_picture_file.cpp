@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QUrl>
 
@@ -78,7 +79,8 @@ PortalFile TakePortalPictureFile(const QString& uri, const timespec& requestStar
         result.problem = PortalFileProblem::NotAFile;
         return result;
     }
-    const QByteArray path = url.toLocalFile().toLocal8Bit();
+    // Not toLocalFile(): it keeps a host name ("file://localhost/...") as a network path.
+    const QByteArray path = QFile::encodeName(url.path(QUrl::FullyDecoded));
     if (path.isEmpty() || path.front() != '/' || path.contains('\0')) {
         result.problem = PortalFileProblem::NotAFile;
         return result;

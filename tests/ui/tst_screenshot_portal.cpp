@@ -13,6 +13,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPainter>
@@ -34,7 +35,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 enum class Answer { Respond, Silent, NoService, NoInterface };
 // What the portal's answer points at.
-enum class Uri { Made, MadeEarlier, NotFile, Missing, Link };
+enum class Uri { Made, MadeOnLocalhost, MadeEarlier, NotFile, Missing, Link, Fifo, Folder };
 
 // A picture with no two neighbouring pixels alike, drawn in blocks of `scale` pixels: at any
 // scale it shows the same screen.
@@ -260,6 +261,8 @@ private slots:
         const int respond = int(Answer::Respond);
         QTest::newRow("the screen") << respond << 0u << int(Uri::Made) << screen << 1 << QString() << true << false;
         QTest::newRow("an output scale of 2") << respond << 0u << int(Uri::Made) << doubled << 2 << QString() << true << false;
+        QTest::newRow("file://localhost") << respond << 0u << int(Uri::MadeOnLocalhost) << screen << 1 << QString() << true
+                                          << false;
         QTest::newRow("a file from before the request stays")
             << respond << 0u << int(Uri::MadeEarlier) << screen << 1 << QString() << true << true;
         QTest::newRow("cancelled") << respond << 1u << int(Uri::Made) << QByteArray() << 1 << QString() << false << false;
@@ -275,6 +278,8 @@ private slots:
                                             << true;
         QTest::newRow("a missing file") << respond << 0u << int(Uri::Missing) << QByteArray() << 1 << unreadable << false
                                         << false;
+        QTest::newRow("a FIFO") << respond << 0u << int(Uri::Fifo) << QByteArray() << 1 << unreadable << false << true;
+        QTest::newRow("a folder") << respond << 0u << int(Uri::Folder) << QByteArray() << 1 << unreadable << false << true;
         QTest::newRow("a link") << respond << 0u << int(Uri::Link) << screen << 1 << unreadable << false << true;
         QTest::newRow("not a picture") << respond << 0u << int(Uri::Made) << QByteArray("GIF89a not really") << 1
                                        << unreadable << false << false;
@@ -310,12 +315,14 @@ private slots:
         QString kept; // the file the answer leads to, where one exists
         switch (Uri(uri)) {
         case Uri::Made:
+        case Uri::MadeOnLocalhost:
         case Uri::NotFile:
             screenshot.fileBytes = file;
             screenshot.filePath = picturePath;
             kept = picturePath;
-            screenshot.uri = Uri(uri) == Uri::Made ? QUrl::fromLocalFile(picturePath).toString()
-                                                   : QStringLiteral("http://localhost") + picturePath;
+            screenshot.uri = Uri(uri) == Uri::Made            ? QUrl::fromLocalFile(picturePath).toString()
+                           : Uri(uri) == Uri::MadeOnLocalhost ? QStringLiteral("file://localhost") + picturePath
+                                                              : QStringLiteral("http://localhost") + picturePath;
             break;
         case Uri::MadeEarlier: {
             QFile early(picturePath);
@@ -330,6 +337,16 @@ private slots:
         }
         case Uri::Missing:
             screenshot.uri = QUrl::fromLocalFile(picturePath).toString();
+            break;
+        case Uri::Fifo:
+            QCOMPARE(::mkfifo(QFile::encodeName(picturePath).constData(), 0600), 0);
+            screenshot.uri = QUrl::fromLocalFile(picturePath).toString();
+            kept = picturePath;
+            break;
+        case Uri::Folder:
+            QVERIFY(QDir(files_->path()).mkdir(QStringLiteral("screenshot.png")));
+            screenshot.uri = QUrl::fromLocalFile(picturePath).toString();
+            kept = picturePath;
             break;
         case Uri::Link: {
             screenshot.fileBytes = file;
