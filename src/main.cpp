@@ -81,17 +81,27 @@ int MeasureOnly()
     quillane::PlatformServices services = quillane::PlatformServices::Real();
     const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
     quillane::UseLanguage(settings.languageCode.isEmpty() ? QStringLiteral("default") : settings.languageCode);
-    QString problem;
     const auto stored = [&settings](const quillane::Monitor& monitor) {
         return quillane::FindMonitorCalibrationOf(settings.monitorCalibrations, monitor);
     };
-    quillane::MeasureOverlay* overlay =
-        quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, problem, stored);
-    if (!overlay) {
-        std::fprintf(stderr, "quillane: %s\n", qPrintable(problem));
-        return 1;
-    }
-    QObject::connect(overlay, &quillane::MeasureOverlay::closed, qApp, [] { QCoreApplication::exit(0); });
+    // In a Wayland session the picture arrives later, from the event loop; on X11 at once.
+    static std::optional<int> ended;
+    const auto end = [](int code) {
+        ended = code;
+        QCoreApplication::exit(code);
+    };
+    quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, stored, qApp, QString(),
+                                 [end](quillane::MeasureOverlay* overlay, const QString& problem) {
+                                     // The user cancelled the desktop's screenshot: nothing failed.
+                                     if (!overlay && problem.isEmpty()) return end(0);
+                                     if (!overlay) {
+                                         std::fprintf(stderr, "quillane: %s\n", qPrintable(problem));
+                                         return end(1);
+                                     }
+                                     QObject::connect(overlay, &quillane::MeasureOverlay::closed, qApp,
+                                                      [end] { end(0); });
+                                 });
+    if (ended) return *ended;
     return QApplication::exec();
 }
 

@@ -4,11 +4,17 @@
 #include "core/settings_record.h"
 #include "measure/measure_overlay.h"
 #include "platform/monitor_calibration_file.h"
+#include "platform/screenshot_portal.h"
 #include "platform/translation.h"
+#include "platform/wayland_session.h"
+#include "platform/x11_screen_read.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillane {
 namespace {
@@ -19,9 +25,25 @@ std::function<QImage(const QRect&)>& PictureSourceForTesting()
     return grab;
 }
 
+std::optional<PortalForTesting>& PortalSourceForTesting()
+{
+    static std::optional<PortalForTesting> portal;
+    return portal;
+}
+
+// Long enough for a desktop that asks the user first, short enough to be seen as a failure.
+constexpr std::chrono::seconds kPortalTimeout{10};
+
+QString NotCaptured()
+{
+    return _("The screen could not be captured, so there is nothing to measure.");
+}
+
 // Each monitor's part of the screen, placed where it lies in `area`.
 QImage GrabScreens(const QRect& area)
 {
+    // A server that refuses the read still hands Qt a picture, a black one.
+    if (!XScreenReadable()) return {};
     const QList<QScreen*> screens = QGuiApplication::screens();
     // One monitor, the usual case: its grab is the picture, without a copy.
     if (screens.size() == 1 && screens.front()->geometry() == area) return screens.front()->grabWindow(0).toImage();
@@ -61,19 +83,13 @@ MeasureSettings ReadMeasureSettings(const FileLocations& files)
     return result;
 }
 
-MeasureOverlay* OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
-                                   QString& problem, const StoredCalibration& stored)
+namespace {
+
+MeasureOverlay* ShowOverlay(const Desktop& desktop, QImage picture, QPoint origin, RulerUnit unit,
+                            const AxisCalibration& calibration, const StoredCalibration& stored, bool wayland)
 {
-    QRect area;
-    for (const Monitor& monitor : desktop.monitors()) area |= monitor.geometry;
-    QImage picture;
-    if (!area.isEmpty())
-        picture = PictureSourceForTesting() ? PictureSourceForTesting()(area) : GrabScreens(area);
-    if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
-        problem = _("The screen could not be captured, so there is nothing to measure.");
-        return nullptr;
-    }
-    auto* overlay = new MeasureOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration);
+    auto* overlay = new MeasureOverlay(desktop, std::move(picture), origin, unit, calibration);
+    if (wayland) overlay->waitForPointer();
     if (stored) {
         std::vector<MeasureOverlay::OwnCalibration> own;
         for (const Monitor& monitor : desktop.monitors())
@@ -85,9 +101,73 @@ MeasureOverlay* OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const
     return overlay;
 }
 
+// The portal's picture is in the compositor's pixels: with an output scale of 2 it is twice the
+// size X gives the screen. Measurements stay in the pixels the ruler uses, so it is brought to
+// the X screen's size; each pixel keeps a colour the screen showed, as the loupe and the gap
+// tool need. A picture of another shape is not of this screen.
+QImage FitToScreen(const QImage& picture, QSize screen)
+{
+    if (picture.size() == screen) return picture;
+    const double sx = double(picture.width()) / screen.width();
+    const double sy = double(picture.height()) / screen.height();
+    if (std::abs(sx - sy) > 0.01 * std::max(sx, sy) + 1.0 / std::min(screen.width(), screen.height())) return {};
+    return picture.scaled(screen, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+} // namespace
+
+void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
+                        const StoredCalibration& stored, QObject* context, const QString& parentWindow,
+                        MeasureOpened opened)
+{
+    QRect area;
+    const std::vector<Monitor> monitors = desktop.monitors();
+    for (const Monitor& monitor : monitors) area |= monitor.geometry;
+    if (area.isEmpty()) {
+        opened(nullptr, NotCaptured());
+        return;
+    }
+    const bool wayland = !PictureSourceForTesting() && (PortalSourceForTesting() || IsWaylandSession(monitors));
+    if (!wayland) {
+        QImage picture = PictureSourceForTesting() ? PictureSourceForTesting()(area) : GrabScreens(area);
+        if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
+            opened(nullptr, NotCaptured());
+            return;
+        }
+        opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, false), QString());
+        return;
+    }
+    // Under XWayland the X root window holds no picture of the screen: the desktop is asked.
+    const std::optional<PortalForTesting>& forTesting = PortalSourceForTesting();
+    auto* portal = forTesting ? new ScreenshotPortal(forTesting->bus, forTesting->timeout, context)
+                              : new ScreenshotPortal(QDBusConnection::sessionBus(), kPortalTimeout, context);
+    QObject::connect(portal, &ScreenshotPortal::finished, portal,
+                     [portal, &desktop, unit, calibration, stored, area, opened](const ScreenshotPortal::Result& result) {
+                         portal->deleteLater();
+                         if (result.outcome != ScreenshotPortal::Outcome::Picture) {
+                             opened(nullptr, result.problem);
+                             return;
+                         }
+                         QImage picture = FitToScreen(result.picture, area.size());
+                         if (picture.isNull()) {
+                             opened(nullptr, _("The desktop's screenshot does not have the shape of the screen, so "
+                                               "it cannot be measured on. Try again."));
+                             return;
+                         }
+                         opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, true),
+                                QString());
+                     });
+    portal->request(parentWindow);
+}
+
 void SetScreenPictureForTesting(std::function<QImage(const QRect&)> grab)
 {
     PictureSourceForTesting() = std::move(grab);
+}
+
+void SetScreenshotPortalForTesting(std::optional<PortalForTesting> portal)
+{
+    PortalSourceForTesting() = std::move(portal);
 }
 
 } // namespace quillane

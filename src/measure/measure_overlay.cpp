@@ -232,6 +232,13 @@ void MeasureOverlay::refreshLive()
     live_ = current_ ? drawingOf(*current_, loupeBox()) : Drawing{};
 }
 
+void MeasureOverlay::pointerArrived()
+{
+    if (pointerKnown_) return;
+    pointerKnown_ = true;
+    update();
+}
+
 // The live measurement, laid out as it is, is what stays pinned: its label does not move.
 void MeasureOverlay::pinCurrent()
 {
@@ -291,6 +298,7 @@ void MeasureOverlay::copyToClipboard()
 
 void MeasureOverlay::mousePressEvent(QMouseEvent* event)
 {
+    pointerArrived();
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), false);
     if (tool_ == MeasureTool::Gaps) return;
@@ -303,11 +311,13 @@ void MeasureOverlay::mousePressEvent(QMouseEvent* event)
 
 void MeasureOverlay::mouseMoveEvent(QMouseEvent* event)
 {
+    pointerArrived();
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
+    pointerArrived();
     if (event->button() != Qt::LeftButton) return;
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
     // Past the cap a click changes nothing but the legend's message.

@@ -60,6 +60,10 @@ public:
     static MeasureWords TranslatedWords();
     // Monitors came or went: the overlay shrinks to those left, or closes when none is.
     void monitorsChanged();
+    // The pointer's place is not known until it moves over the overlay (under XWayland the last
+    // place X saw may be far from the real one): no loupe and no live measurement until then.
+    void waitForPointer() { pointerKnown_ = false; }
+    bool pointerKnown() const { return pointerKnown_; }
 
     // Where things are drawn now, in screen coordinates; empty where there is none.
     struct Layout {
@@ -114,6 +118,7 @@ private:
     void pinCurrent();
     void removeLastPinned();
     void setNotice(const QString& notice);
+    void pointerArrived();
     void copyToClipboard();
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
     void measureGaps();
@@ -177,6 +182,7 @@ private:
     QString notice_;
     mutable Legend legend_; // made by legend() when what it shows changes
     bool keyboardTaken_ = false;
+    bool pointerKnown_ = true;
 };
 
 } // namespace quillane

@@ -50,8 +50,8 @@ void MeasureOverlay::paintEvent(QPaintEvent* event)
         for (std::size_t i = 0; i < pinned_.size(); ++i)
             if (dirty.intersects(pinnedDrawings_[i].area)) paintPinned(painter, i);
     }
-    if (current_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
-    if (dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
+    if (current_ && pointerKnown_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
+    if (pointerKnown_ && dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
     if (dirty.intersects(legendBox())) paintLegend(painter);
 
     if (!keyboardTaken_) {

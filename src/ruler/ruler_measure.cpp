@@ -12,8 +12,7 @@ namespace quillane {
 void TForm1::MeasureOnScreen()
 {
     // A held key repeats: one overlay at a time.
-    if (measureOverlay_) return;
-    QString problem;
+    if (measureOverlay_ || measurePending_) return;
     // The ruler's own monitor measures with the calibration in force; another monitor with one of
     // its own measures with that, as the ruler would if it were moved there.
     const QRect here = RulerMonitor().geometry;
@@ -21,8 +20,20 @@ void TForm1::MeasureOnScreen()
         if (monitor.geometry == here) return std::nullopt;
         return monitorCalibrations().find(monitor);
     };
-    MeasureOverlay* overlay = OpenMeasureOverlay(*services_.desktop, Units, Calibration(), problem, stored);
+    measurePending_ = true;
+    const QString parentWindow = QStringLiteral("x11:%1").arg(quintptr(winId()), 0, 16);
+    OpenMeasureOverlay(*services_.desktop, Units, Calibration(), stored, this, parentWindow,
+                       [this](MeasureOverlay* overlay, const QString& problem) {
+                           measurePending_ = false;
+                           MeasureOpened(overlay, problem);
+                       });
+}
+
+void TForm1::MeasureOpened(MeasureOverlay* overlay, const QString& problem)
+{
     if (!overlay) {
+        // The user cancelled the desktop's screenshot: nothing to say.
+        if (problem.isEmpty()) return;
         auto* message = new QMessageBox(QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok, this);
         message->setObjectName(QStringLiteral("MeasureProblem"));
         message->setAttribute(Qt::WA_DeleteOnClose);

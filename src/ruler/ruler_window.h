@@ -28,6 +28,7 @@ class QMenu;
 
 namespace quillane {
 
+class MeasureOverlay;
 class TPagesDlg;
 
 enum TFormStyle : std::uint8_t { fsNormal = 0, fsStayOnTop = 3 };
@@ -183,6 +184,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The overlay is open, or why not (empty: the user cancelled).
+    void MeasureOpened(MeasureOverlay* overlay, const QString& problem);
     enum class DragKind { None, Move, SizeStart, SizeEnd };
 
     void buildMenu();
@@ -205,6 +208,8 @@ private:
     PlatformServices services_;
     // Made when first asked for, never at start-up.
     QPointer<QWidget> measureOverlay_;
+    // The desktop's screenshot is on its way (Wayland sessions): M waits for it.
+    bool measurePending_ = false;
     QImage face_;
     QRegion faceMask_;
     std::uint8_t alphaBlendValue_ = 255;
