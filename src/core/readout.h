@@ -17,6 +17,8 @@ struct ReadoutInput {
     int width = 0;
     int height = 0;
     AxisCalibration calibration;
+    // The desktop's text size over 96 dpi: the readout's margins grow with its text.
+    double textScale = 1.0;
 };
 
 // The pointer's distance from the ruler's start in the current unit, rounded to a 32-bit float.

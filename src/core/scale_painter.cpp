@@ -1,5 +1,7 @@
 #include "scale_painter.h"
 
+#include "ruler_sizes.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -127,7 +129,8 @@ void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale,
     const float end = static_cast<float>(along);
     for (std::size_t level = 0; level < scale.levels.size(); ++level) {
         const TickLevel tick = scale.levels[level];
-        const int farStart = across - tick.length;
+        const int length = ScaledPixels(tick.length, input.tickScale);
+        const int farStart = static_cast<int>(std::int64_t{across} - length);
         float tickPosition = 0.0f;
         // The test reads the tick last drawn, so each level ends with one tick at or past the end;
         // the window clips it, but a wide number just inside the end still shows in part.
@@ -137,10 +140,10 @@ void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale,
 
             if (vertical) {
                 canvas.MoveTo(0, at);
-                canvas.LineTo(tick.length, at);
+                canvas.LineTo(length, at);
             } else {
                 canvas.MoveTo(at, 0);
-                canvas.LineTo(at, tick.length);
+                canvas.LineTo(at, length);
             }
 
             // Drawn between the two ticks so that finer levels, drawn later, show over its box.

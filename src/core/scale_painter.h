@@ -9,11 +9,14 @@
 
 namespace quillane {
 
-// What a scale painter needs of the ruler: its size and its calibration in both directions.
+// What a scale painter needs of the ruler: its size and its calibration in both directions, and
+// how long its ticks are drawn.
 struct ScaleInput {
     int width = 0;
     int height = 0;
     AxisCalibration calibration;
+    // The tick lengths of the 96-dpi ruler are multiplied by this; their places are not.
+    double tickScale = 1.0;
 };
 
 using ScalePainter = void (*)(Canvas&, const ScaleInput&);

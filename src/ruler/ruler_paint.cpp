@@ -52,7 +52,7 @@ void TForm1::Repaint()
 
 ReadoutInput TForm1::readoutInput() const
 {
-    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration()};
+    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration(), textScale()};
 }
 
 AxisCalibration TForm1::Calibration() const

@@ -188,6 +188,12 @@ private:
     void buildMenu();
     const QFont& rulerFont() const;
     ReadoutInput readoutInput() const;
+    // The desktop's text size on the ruler's monitor over 96 dpi.
+    double textScale() const;
+    // How far from its ends a press stretches the ruler instead of moving it.
+    int gripZone() const;
+    // How wide the marker's line is drawn.
+    int markerLine() const;
     void renderFace();
     void updateSkeletonMask(const QRect& changed);
     void applyMask();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -406,6 +407,42 @@ TEST(PaintReadout, ExtremeGeometryStaysDefined)
         }
     }
 }
+
+
+// The readout's margins grow with the desktop's text, as its text does.
+struct ReadoutMargins {
+    const char* name;
+    double textScale;
+    int left, numberTop, unitTop;
+};
+
+void PrintTo(const ReadoutMargins& c, std::ostream* out) { *out << c.name; }
+
+class ReadoutAtTextSize : public ::testing::TestWithParam<ReadoutMargins> {};
+
+TEST_P(ReadoutAtTextSize, PlacesItsTextsInProportion)
+{
+    const ReadoutMargins& c = GetParam();
+    RecordingCanvas canvas(TextMetrics{7, 11});
+    ReadoutBoxes boxes;
+    ReadoutInput input = InchesAt(96, roHorizontal);
+    input.textScale = c.textScale;
+    PaintReadout(canvas, input, boxes);
+    input.orientation = roVertical;
+    PaintReadout(canvas, input, boxes);
+    ASSERT_EQ(canvas.texts().size(), 3u);
+    EXPECT_EQ(canvas.texts()[0].x, c.left);
+    EXPECT_EQ(boxes.ReadoutRect.left, c.left - 1);
+    EXPECT_EQ(canvas.texts()[1].y, c.numberTop);
+    EXPECT_EQ(canvas.texts()[2].y, c.unitTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, ReadoutAtTextSize,
+                         ::testing::Values(ReadoutMargins{"At96", 1.0, 6, 10, 20},
+                                           ReadoutMargins{"At144", 1.5, 9, 15, 30},
+                                           ReadoutMargins{"At192", 2.0, 12, 20, 40},
+                                           ReadoutMargins{"NotANumber", std::nan(""), 6, 10, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quillane
