@@ -1,6 +1,7 @@
 #include "readout.h"
 
 #include "ruler_sizes.h"
+#include "text_extent.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -140,6 +141,27 @@ void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes
     const Rect unitCell = DrawCentredLine(canvas, texts.unitText, input.width,
                                           ScaledPixels(kVerticalUnitTop, input.textScale));
     boxes.verticalRect = Union(numberCell, unitCell);
+}
+
+Rect ReadoutCell(Canvas& canvas, const ReadoutInput& input)
+{
+    // The value only grows along the ruler, so its text has the most digits at the far end; the
+    // widest digit in each place then covers every reading before it.
+    ReadoutInput farEnd = input;
+    const bool horizontal = input.orientation == roHorizontal;
+    if (horizontal) farEnd.pointerX = input.width;
+    else farEnd.pointerY = input.height;
+    const ReadoutTexts texts = FormatReadout(input.units, input.orientation, ReadoutValue(farEnd));
+    const std::string widest = WithWidestDigits(canvas, texts.numberText);
+
+    if (horizontal) {
+        const int height = canvas.TextHeight(widest);
+        const int width = canvas.TextWidth(widest);
+        return HorizontalCell(ScaledPixels(kHorizontalTextLeft, input.textScale), VerticalCentre(input.height, height),
+                              width, height);
+    }
+    return Union(CentredLineCell(canvas, widest, input.width, ScaledPixels(kVerticalNumberTop, input.textScale)),
+                 CentredLineCell(canvas, texts.unitText, input.width, ScaledPixels(kVerticalUnitTop, input.textScale)));
 }
 
 } // namespace quillane

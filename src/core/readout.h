@@ -46,4 +46,8 @@ struct ReadoutBoxes {
 // Draws the readout with the canvas's current brush and font, after erasing the previous box.
 void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes);
 
+// Every box the readout may take on this ruler, wherever the pointer is: the scale writes no
+// number there, so that the readout never covers one in part. Measured, not drawn.
+Rect ReadoutCell(Canvas& canvas, const ReadoutInput& input);
+
 } // namespace quillane

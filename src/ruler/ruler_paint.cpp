@@ -24,6 +24,7 @@ void TForm1::renderFace()
         QtCanvas canvas(painter, rulerFont());
         PaintFace(canvas, Width(), Height(),
                   FaceStyle{BackgroundColor, BorderColor, TickColor, FontColor, FramePenWidth});
+        readoutCell_ = ReadoutCell(canvas, readoutInput());
         ScalePainters[ScalePainterIndex(Units, Orientation)](canvas);
         // The whole face is fresh: nothing of an earlier vertical readout is left to erase.
         ReadoutBoxes_.verticalRect = {};

@@ -57,7 +57,8 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     for (std::size_t i = 0; i < ScalePainters.size(); ++i) {
         ScalePainters[i] = [this, i](Canvas& canvas) {
             const int thickness = Orientation == roHorizontal ? Height() : Width();
-            kScalePainters[i](canvas, ScaleInput{Width(), Height(), Calibration(), TickScale(textScale(), thickness)});
+            kScalePainters[i](canvas, ScaleInput{Width(), Height(), Calibration(), TickScale(textScale(), thickness),
+                                                 readoutCell_});
         };
     }
     LoadSettings();

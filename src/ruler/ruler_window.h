@@ -218,6 +218,8 @@ private:
     int fontSize_ = 6;
     int fontDpi_ = 96;
     mutable std::optional<QFont> rulerFont_;
+    // Where the readout may go on the face being drawn: the scale writes no number there.
+    Rect readoutCell_{};
     bool transparentColor_ = false;
     TColor transparentColorValue_ = 8454143;
     int wheelDelta_ = 0;

@@ -444,5 +444,36 @@ INSTANTIATE_TEST_SUITE_P(TextSizes, ReadoutAtTextSize,
                                            ReadoutMargins{"NotANumber", std::nan(""), 6, 10, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReadoutCell, IsMeasuredNotDrawn)
+{
+    RecordingCanvas canvas(TextMetrics{7, 11});
+    const Rect cell = ReadoutCell(canvas, InchesAt(0, roHorizontal));
+    EXPECT_EQ(canvas.count(CanvasOp::TextOut), 0u);
+    EXPECT_EQ(canvas.count(CanvasOp::FillRect), 0u);
+    // " 6.479 in" at the far end of a 622-pixel ruler: as wide as the widest reading on it.
+    EXPECT_EQ(cell, (Rect{5, 14, 6 + 63, 15 + 11}));
+}
+
+TEST(ReadoutCell, ExtremeGeometryStaysDefined)
+{
+    const RecordingCanvas::Measure huge = [](const std::string&) { return kIntMax; };
+    const RecordingCanvas::Measure negative = [](const std::string&) { return kIntMin; };
+    for (const RecordingCanvas::Measure& measure : {huge, negative}) {
+        for (RulerOrientation orientation : {roHorizontal, roVertical}) {
+            for (int size : {kIntMin, -1, 0, kIntMax}) {
+                ReadoutInput input = Pointed(ruPixel, orientation);
+                input.width = input.height = size;
+                input.textScale = 1e300;
+                RecordingCanvas canvas(measure, measure);
+                const Rect cell = ReadoutCell(canvas, input);
+                // The margin grown beyond the int range stops at its end.
+                if (orientation == roHorizontal) {
+                    EXPECT_EQ(cell.left, kIntMax - 1);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quillane
