@@ -1,5 +1,8 @@
 #include "readout.h"
 
+#include "ruler_sizes.h"
+#include "text_extent.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,13 +70,33 @@ Rect Union(const Rect& a, const Rect& b)
             std::max(a.bottom, b.bottom)};
 }
 
-Rect DrawCentredLine(Canvas& canvas, const std::string& text, int rulerWidth, int top)
+Rect CentredLineCell(Canvas& canvas, const std::string& text, int rulerWidth, int top)
 {
     const int width = canvas.TextWidth(text);
     const int height = canvas.TextHeight(text);
     const int left = static_cast<int>((std::int64_t{rulerWidth} - width) / 2);
-    canvas.TextOut(left, top, text);
     return TextCell(left, top, width, height);
+}
+
+Rect DrawCentredLine(Canvas& canvas, const std::string& text, int rulerWidth, int top)
+{
+    const Rect cell = CentredLineCell(canvas, text, rulerWidth, top);
+    canvas.TextOut(cell.left, top, text);
+    return cell;
+}
+
+// The horizontal readout's box: the text and one pixel more to the left and above.
+Rect HorizontalCell(int textLeft, int top, int width, int height)
+{
+    Rect cell = TextCell(textLeft, top, width, height);
+    cell.left = ClampToInt(std::int64_t{textLeft} - 1);
+    cell.top = ClampToInt(std::int64_t{top} - 1);
+    return cell;
+}
+
+int VerticalCentre(int rulerHeight, int textHeight)
+{
+    return static_cast<int>((std::int64_t{rulerHeight} - textHeight) / 2);
 }
 
 } // namespace
@@ -104,20 +127,41 @@ void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes
         canvas.FillRect(boxes.ReadoutRect);
         const int height = canvas.TextHeight(texts.numberText);
         const int width = canvas.TextWidth(texts.numberText);
-        const int top = static_cast<int>((std::int64_t{input.height} - height) / 2);
-        canvas.TextOut(kHorizontalTextLeft, top, texts.numberText);
-        // One pixel more to the left and above than the text itself.
-        boxes.ReadoutRect = TextCell(kHorizontalTextLeft, top, width, height);
-        boxes.ReadoutRect.left -= 1;
-        boxes.ReadoutRect.top = ClampToInt(std::int64_t{top} - 1);
+        const int top = VerticalCentre(input.height, height);
+        const int left = ScaledPixels(kHorizontalTextLeft, input.textScale);
+        canvas.TextOut(left, top, texts.numberText);
+        boxes.ReadoutRect = HorizontalCell(left, top, width, height);
         return;
     }
 
     // Erased first: a shorter number would otherwise leave the ends of a longer one beside it.
     canvas.FillRect(boxes.verticalRect);
-    const Rect numberCell = DrawCentredLine(canvas, texts.numberText, input.width, kVerticalNumberTop);
-    const Rect unitCell = DrawCentredLine(canvas, texts.unitText, input.width, kVerticalUnitTop);
+    const Rect numberCell = DrawCentredLine(canvas, texts.numberText, input.width,
+                                            ScaledPixels(kVerticalNumberTop, input.textScale));
+    const Rect unitCell = DrawCentredLine(canvas, texts.unitText, input.width,
+                                          ScaledPixels(kVerticalUnitTop, input.textScale));
     boxes.verticalRect = Union(numberCell, unitCell);
+}
+
+Rect ReadoutCell(Canvas& canvas, const ReadoutInput& input)
+{
+    // The value only grows along the ruler, so its text has the most digits at the far end; the
+    // widest digit in each place then covers every reading before it.
+    ReadoutInput farEnd = input;
+    const bool horizontal = input.orientation == roHorizontal;
+    if (horizontal) farEnd.pointerX = input.width;
+    else farEnd.pointerY = input.height;
+    const ReadoutTexts texts = FormatReadout(input.units, input.orientation, ReadoutValue(farEnd));
+    const std::string widest = WithWidestDigits(canvas, texts.numberText);
+
+    if (horizontal) {
+        const int height = canvas.TextHeight(widest);
+        const int width = canvas.TextWidth(widest);
+        return HorizontalCell(ScaledPixels(kHorizontalTextLeft, input.textScale), VerticalCentre(input.height, height),
+                              width, height);
+    }
+    return Union(CentredLineCell(canvas, widest, input.width, ScaledPixels(kVerticalNumberTop, input.textScale)),
+                 CentredLineCell(canvas, texts.unitText, input.width, ScaledPixels(kVerticalUnitTop, input.textScale)));
 }
 
 } // namespace quillane

@@ -17,6 +17,8 @@ struct ReadoutInput {
     int width = 0;
     int height = 0;
     AxisCalibration calibration;
+    // The desktop's text size over 96 dpi: the readout's margins grow with its text.
+    double textScale = 1.0;
 };
 
 // The pointer's distance from the ruler's start in the current unit, rounded to a 32-bit float.
@@ -43,5 +45,9 @@ struct ReadoutBoxes {
 
 // Draws the readout with the canvas's current brush and font, after erasing the previous box.
 void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes);
+
+// Every box the readout may take on this ruler, wherever the pointer is: the scale writes no
+// number there, so that the readout never covers one in part. Measured, not drawn.
+Rect ReadoutCell(Canvas& canvas, const ReadoutInput& input);
 
 } // namespace quillane

@@ -1,5 +1,8 @@
 #include "scale_painter.h"
 
+#include "ruler_sizes.h"
+#include "text_extent.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +118,52 @@ std::string FormatScaleNumber(float value)
     return text;
 }
 
+// The halvings and truncations of two numbers' places and the float rounding of their ticks
+// bring them up to this many pixels closer than their ticks are.
+constexpr std::int64_t kLabelSlack = 3;
+// Beyond this index no level-0 tick is ever reached; it bounds the searches below.
+constexpr std::int64_t kFarthestIndex = std::int64_t{1} << 52;
+
+// The index of the level-0 tick that ends the level: the first at or past the far end.
+std::int64_t LastIndex(const UnitScale& scale, float end, int ppi, double ppp)
+{
+    const double step = scale.levels[0].step;
+    const auto reaches = [&](std::int64_t i) { return ToTickPosition(TickDistance(scale.base, i, step, ppi, ppp)) >= end; };
+    std::int64_t high = 1;
+    while (high < kFarthestIndex && !reaches(high)) high *= 2;
+    std::int64_t low = high / 2; // does not reach, or is 0
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (reaches(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+bool Meets(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const Rect& box)
+{
+    if (box.isEmpty() || right <= left || bottom <= top) return false;
+    return left < box.right && box.left < right && top < box.bottom && box.top < bottom;
+}
+
+// Every how many level-0 ticks a number is written: the first of 1, 2, 5, 10, 20, 50... at which
+// the widest number stands clear of the next, or at which only one number is left to write.
+std::int64_t LabelEvery(Canvas& canvas, const UnitScale& scale, bool vertical, std::int64_t last, int ppi, double ppp)
+{
+    const std::string widest =
+        WithWidestDigits(canvas, FormatScaleNumber(static_cast<float>(static_cast<double>(last) * scale.labelPerTick)));
+    const std::int64_t extent = vertical ? canvas.TextHeight(widest) : canvas.TextWidth(widest);
+    const double needed = static_cast<double>(extent + kLabelSlack);
+    constexpr int kMantissas[] = {1, 2, 5};
+    for (std::int64_t decade = 1; decade <= kFarthestIndex; decade *= 10) {
+        for (const int mantissa : kMantissas) {
+            const std::int64_t every = decade * mantissa;
+            if (every * 2 > last) return every;
+            if (TickDistance(scale.base, every, scale.levels[0].step, ppi, ppp) >= needed) return every;
+        }
+    }
+    return kFarthestIndex;
+}
+
 void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale, bool vertical)
 {
     if (input.width <= 0 || input.height <= 0) return;
@@ -125,9 +174,11 @@ void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale,
     if (!CalibrationUsable(scale.base, ppi, ppp)) return;
 
     const float end = static_cast<float>(along);
+    const std::int64_t labelEvery = LabelEvery(canvas, scale, vertical, LastIndex(scale, end, ppi, ppp), ppi, ppp);
     for (std::size_t level = 0; level < scale.levels.size(); ++level) {
         const TickLevel tick = scale.levels[level];
-        const int farStart = across - tick.length;
+        const int length = ScaledPixels(tick.length, input.tickScale);
+        const int farStart = static_cast<int>(std::int64_t{across} - length);
         float tickPosition = 0.0f;
         // The test reads the tick last drawn, so each level ends with one tick at or past the end;
         // the window clips it, but a wide number just inside the end still shows in part.
@@ -137,25 +188,30 @@ void PaintScale(Canvas& canvas, const ScaleInput& input, const UnitScale& scale,
 
             if (vertical) {
                 canvas.MoveTo(0, at);
-                canvas.LineTo(tick.length, at);
+                canvas.LineTo(length, at);
             } else {
                 canvas.MoveTo(at, 0);
-                canvas.LineTo(at, tick.length);
+                canvas.LineTo(at, length);
             }
 
             // Drawn between the two ticks so that finer levels, drawn later, show over its box.
-            if (level == 0 && i >= 1) {
+            if (level == 0 && i >= 1 && i % labelEvery == 0) {
                 const std::string text =
                     FormatScaleNumber(static_cast<float>(static_cast<double>(i) * scale.labelPerTick));
                 const int w = canvas.TextWidth(text);
                 const int h = canvas.TextHeight(text);
+                int x = 0;
+                int y = 0;
                 if (vertical) {
-                    canvas.TextOut(HalfOf(std::int64_t{across} - w),
-                                   TruncateToPixel(static_cast<double>(tickPosition) - h / 2), text);
+                    x = HalfOf(std::int64_t{across} - w);
+                    y = TruncateToPixel(static_cast<double>(tickPosition) - h / 2);
                 } else {
-                    canvas.TextOut(TruncateToPixel(static_cast<double>(tickPosition) - w / 2),
-                                   HalfOf(std::int64_t{across} - h), text);
+                    x = TruncateToPixel(static_cast<double>(tickPosition) - w / 2);
+                    y = HalfOf(std::int64_t{across} - h);
                 }
+                // A number the readout would cover even in part is left out: a stray digit beside
+                // the readout reads as part of the scale.
+                if (!Meets(x, y, std::int64_t{x} + w, std::int64_t{y} + h, input.readoutCell)) canvas.TextOut(x, y, text);
             }
 
             if (vertical) {

@@ -3,17 +3,23 @@
 #include "axis_calibration.h"
 #include "canvas.h"
 #include "colour.h"
+#include "rect.h"
 #include "ruler_types.h"
 
 #include <array>
 
 namespace quillane {
 
-// What a scale painter needs of the ruler: its size and its calibration in both directions.
+// What a scale painter needs of the ruler: its size and its calibration in both directions, how
+// long its ticks are drawn, and where the readout goes.
 struct ScaleInput {
     int width = 0;
     int height = 0;
     AxisCalibration calibration;
+    // The tick lengths of the 96-dpi ruler are multiplied by this; their places are not.
+    double tickScale = 1.0;
+    // No number is written where it would meet this box.
+    Rect readoutCell{};
 };
 
 using ScalePainter = void (*)(Canvas&, const ScaleInput&);

@@ -24,6 +24,7 @@ void TForm1::renderFace()
         QtCanvas canvas(painter, rulerFont());
         PaintFace(canvas, Width(), Height(),
                   FaceStyle{BackgroundColor, BorderColor, TickColor, FontColor, FramePenWidth});
+        readoutCell_ = ReadoutCell(canvas, readoutInput());
         ScalePainters[ScalePainterIndex(Units, Orientation)](canvas);
         // The whole face is fresh: nothing of an earlier vertical readout is left to erase.
         ReadoutBoxes_.verticalRect = {};
@@ -52,7 +53,7 @@ void TForm1::Repaint()
 
 ReadoutInput TForm1::readoutInput() const
 {
-    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration()};
+    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration(), textScale()};
 }
 
 AxisCalibration TForm1::Calibration() const

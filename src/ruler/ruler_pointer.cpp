@@ -16,8 +16,9 @@ TForm1::DragKind TForm1::dragKindAt(int X, int Y) const
     const bool horizontal = Orientation == roHorizontal;
     const int c = horizontal ? X : Y;
     const int length = horizontal ? Width() : Height();
-    if (c < GripWidth) return DragKind::SizeStart;
-    if (c > length - GripWidth) return DragKind::SizeEnd;
+    const int zone = gripZone();
+    if (c < zone) return DragKind::SizeStart;
+    if (c > length - zone) return DragKind::SizeEnd;
     return DragKind::Move;
 }
 
@@ -31,8 +32,9 @@ void TForm1::FormMouseMove(Qt::MouseButtons buttons, int X, int Y)
         setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     } else {
         unsetCursor();
-        if (horizontal) Marker->setGeometry(X, -1, 2, Height() + 2);
-        else Marker->setGeometry(-1, Y, Width() + 2, 2);
+        const int line = markerLine();
+        if (horizontal) Marker->setGeometry(X, -1, line, Height() + 2);
+        else Marker->setGeometry(-1, Y, Width() + 2, line);
     }
     Shape1->move(X - Shape1->width() / 2, Y - Shape1->height() / 2);
     if (buttons & Qt::LeftButton) beginDrag(mapToGlobal(QPoint(X, Y)), dragKindAt(X, Y));

@@ -1,6 +1,7 @@
 #include "ruler_window.h"
 
 #include "core/defaults_table.h"
+#include "core/ruler_sizes.h"
 #include "ruler/window_geometry.h"
 
 namespace quillane {
@@ -10,7 +11,9 @@ namespace {
 // Applies stored or default settings to the window in the order both rely on.
 class WindowSettingsTarget final : public SettingsTarget {
 public:
-    explicit WindowSettingsTarget(TForm1& form) : form_(form) {}
+    // A size scale other than 1 grows the width and height it is given: the defaults' sizes are
+    // those of a 96-dpi desktop, a stored size is the ruler's own in pixels.
+    explicit WindowSettingsTarget(TForm1& form, double sizeScale = 1.0) : form_(form), sizeScale_(sizeScale) {}
 
     void SetColours(TColor background, TColor border, TColor tick, TColor font) override
     {
@@ -24,8 +27,8 @@ public:
     void SetOrientation(std::uint8_t value) override { form_.SetOrientation(value); }
     void SetAlphaBlendValue(std::uint8_t value) override { form_.SetAlphaBlendValue(value); }
     void SetUnits(std::int32_t value) override { form_.SetUnits(value); }
-    void SetHeight(int value) override { form_.SetHeight(value); }
-    void SetWidth(int value) override { form_.SetWidth(value); }
+    void SetHeight(int value) override { form_.SetHeight(ScaledPixels(value, sizeScale_)); }
+    void SetWidth(int value) override { form_.SetWidth(ScaledPixels(value, sizeScale_)); }
     void SetTop(int value) override { form_.SetTop(value); }
     void SetLeft(int value) override { form_.SetLeft(value); }
     void SetFontSize(int value) override { form_.SetFontSize(value); }
@@ -44,6 +47,7 @@ public:
 
 private:
     TForm1& form_;
+    double sizeScale_;
 };
 
 } // namespace
@@ -52,7 +56,7 @@ private:
 
 void TForm1::ApplyDefaults()
 {
-    WindowSettingsTarget target(*this);
+    WindowSettingsTarget target(*this, textScale());
     quillane::ApplyDefaults(StringTable::Builtin(), target);
 }
 
@@ -65,7 +69,11 @@ void TForm1::LoadSettings()
     if (record) {
         SettingsBuffer = *record;
         WindowSettingsTarget target(*this);
-        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), DefaultSettings(StringTable::Builtin()),
+        // A stored size that cannot be used is replaced as a first start would size the ruler.
+        RulerSettings defaults = DefaultSettings(StringTable::Builtin());
+        defaults.Width = ScaledPixels(defaults.Width, textScale());
+        defaults.Height = ScaledPixels(defaults.Height, textScale());
+        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), defaults,
                                            MonitorRects(services_.desktop->monitors())),
                       target);
     } else {

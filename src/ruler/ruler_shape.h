@@ -19,6 +19,8 @@ public:
     TColor penColour = clBlack;
     TColor brushColour = clWhite;
     bool notXor = false;
+    // All in the pen colour however wide: a line grown with the text size stays a line, not a frame.
+    bool solid = false;
 
     QRect geometry() const { return geometry_; }
     int width() const { return geometry_.width(); }
@@ -51,7 +53,7 @@ public:
             return;
         }
         painter.fillRect(geometry_, pen);
-        if (geometry_.width() > 2 && geometry_.height() > 2)
+        if (!solid && geometry_.width() > 2 && geometry_.height() > 2)
             painter.fillRect(geometry_.adjusted(1, 1, -1, -1),
                              QColor(RedOf(brushColour), GreenOf(brushColour), BlueOf(brushColour)));
     }

@@ -1,6 +1,7 @@
 #include "ruler_window.h"
 
 #include "core/desktop_language.h"
+#include "core/ruler_sizes.h"
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/translation.h"
@@ -17,6 +18,14 @@
 
 namespace quillane {
 
+namespace {
+
+// At 96 dpi: the marker is a line two pixels wide, the see-through mode's square 32 pixels.
+constexpr int kMarkerWidth = 2;
+constexpr int kSquareSide = 32;
+
+} // namespace
+
 TForm1::TForm1(PlatformServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services)
 {
@@ -30,20 +39,26 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     setToolTip(N_("Right-click for options, Esc to exit"));
     resize(817, 42);
 
-    Marker->setGeometry(0, -1, 2, 44);
+    buildMenu();
 
-    Shape1->setGeometry(4, 4, 32, 32);
+    // The monitor's text size is known from here on: the marker and the square follow it.
+    ResetCalibration();
+    const double scale = textScale();
+    Marker->solid = true;
+    Marker->setGeometry(0, -1, markerLine(), ScaledPixels(kDrawnForThickness, scale) + 2);
+
+    const int square = ScaledPixels(kSquareSide, scale);
+    Shape1->setGeometry(ScaledPixels(4, scale), ScaledPixels(4, scale), square, square);
     Shape1->penColour = clMoneyGreen;
     Shape1->brushColour = clMoneyGreen;
     Shape1->notXor = true;
     Shape1->setVisible(false);
 
-    buildMenu();
-
-    ResetCalibration();
     for (std::size_t i = 0; i < ScalePainters.size(); ++i) {
         ScalePainters[i] = [this, i](Canvas& canvas) {
-            kScalePainters[i](canvas, ScaleInput{Width(), Height(), Calibration()});
+            const int thickness = Orientation == roHorizontal ? Height() : Width();
+            kScalePainters[i](canvas, ScaleInput{Width(), Height(), Calibration(), TickScale(textScale(), thickness),
+                                                 readoutCell_});
         };
     }
     LoadSettings();
@@ -234,6 +249,21 @@ const QFont& TForm1::rulerFont() const
         rulerFont_ = font;
     }
     return *rulerFont_;
+}
+
+double TForm1::textScale() const
+{
+    return TextScale(fontDpi_);
+}
+
+int TForm1::gripZone() const
+{
+    return ScaledPixels(GripWidth, textScale());
+}
+
+int TForm1::markerLine() const
+{
+    return ScaledPixels(kMarkerWidth, textScale());
 }
 
 QString TForm1::SettingsPath() const

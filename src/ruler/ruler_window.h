@@ -191,6 +191,12 @@ private:
     void buildMenu();
     const QFont& rulerFont() const;
     ReadoutInput readoutInput() const;
+    // The desktop's text size on the ruler's monitor over 96 dpi.
+    double textScale() const;
+    // How far from its ends a press stretches the ruler instead of moving it.
+    int gripZone() const;
+    // How wide the marker's line is drawn.
+    int markerLine() const;
     void renderFace();
     void updateSkeletonMask(const QRect& changed);
     void applyMask();
@@ -217,6 +223,8 @@ private:
     int fontSize_ = 6;
     int fontDpi_ = 96;
     mutable std::optional<QFont> rulerFont_;
+    // Where the readout may go on the face being drawn: the scale writes no number there.
+    Rect readoutCell_{};
     bool transparentColor_ = false;
     TColor transparentColorValue_ = 8454143;
     int wheelDelta_ = 0;

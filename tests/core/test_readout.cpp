@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -402,6 +403,73 @@ TEST(PaintReadout, ExtremeGeometryStaysDefined)
             } else {
                 EXPECT_EQ(first.x, static_cast<int>((static_cast<long long>(size) - kIntMax) / 2));
                 EXPECT_EQ(boxes.verticalRect.bottom, kIntMax);
+            }
+        }
+    }
+}
+
+
+// The readout's margins grow with the desktop's text, as its text does.
+struct ReadoutMargins {
+    const char* name;
+    double textScale;
+    int left, numberTop, unitTop;
+};
+
+void PrintTo(const ReadoutMargins& c, std::ostream* out) { *out << c.name; }
+
+class ReadoutAtTextSize : public ::testing::TestWithParam<ReadoutMargins> {};
+
+TEST_P(ReadoutAtTextSize, PlacesItsTextsInProportion)
+{
+    const ReadoutMargins& c = GetParam();
+    RecordingCanvas canvas(TextMetrics{7, 11});
+    ReadoutBoxes boxes;
+    ReadoutInput input = InchesAt(96, roHorizontal);
+    input.textScale = c.textScale;
+    PaintReadout(canvas, input, boxes);
+    input.orientation = roVertical;
+    PaintReadout(canvas, input, boxes);
+    ASSERT_EQ(canvas.texts().size(), 3u);
+    EXPECT_EQ(canvas.texts()[0].x, c.left);
+    EXPECT_EQ(boxes.ReadoutRect.left, c.left - 1);
+    EXPECT_EQ(canvas.texts()[1].y, c.numberTop);
+    EXPECT_EQ(canvas.texts()[2].y, c.unitTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, ReadoutAtTextSize,
+                         ::testing::Values(ReadoutMargins{"At96", 1.0, 6, 10, 20},
+                                           ReadoutMargins{"At144", 1.5, 9, 15, 30},
+                                           ReadoutMargins{"At192", 2.0, 12, 20, 40},
+                                           ReadoutMargins{"NotANumber", std::nan(""), 6, 10, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadoutCell, IsMeasuredNotDrawn)
+{
+    RecordingCanvas canvas(TextMetrics{7, 11});
+    const Rect cell = ReadoutCell(canvas, InchesAt(0, roHorizontal));
+    EXPECT_EQ(canvas.count(CanvasOp::TextOut), 0u);
+    EXPECT_EQ(canvas.count(CanvasOp::FillRect), 0u);
+    // " 6.479 in" at the far end of a 622-pixel ruler: as wide as the widest reading on it.
+    EXPECT_EQ(cell, (Rect{5, 14, 6 + 63, 15 + 11}));
+}
+
+TEST(ReadoutCell, ExtremeGeometryStaysDefined)
+{
+    const RecordingCanvas::Measure huge = [](const std::string&) { return kIntMax; };
+    const RecordingCanvas::Measure negative = [](const std::string&) { return kIntMin; };
+    for (const RecordingCanvas::Measure& measure : {huge, negative}) {
+        for (RulerOrientation orientation : {roHorizontal, roVertical}) {
+            for (int size : {kIntMin, -1, 0, kIntMax}) {
+                ReadoutInput input = Pointed(ruPixel, orientation);
+                input.width = input.height = size;
+                input.textScale = 1e300;
+                RecordingCanvas canvas(measure, measure);
+                const Rect cell = ReadoutCell(canvas, input);
+                // The margin grown beyond the int range stops at its end.
+                if (orientation == roHorizontal) {
+                    EXPECT_EQ(cell.left, kIntMax - 1);
+                }
             }
         }
     }

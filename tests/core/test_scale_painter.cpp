@@ -396,16 +396,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 37.795 - 21 / 2 = 27.795; (42 - 11) / 2 = 15
         PlacementCase{"HorizontalOddMetrics", roHorizontal, 622, 42, {7, 11}, 27, 15},
-        // 37.795 - 81 / 2 = -2.205 truncates to -2, not down to -3
-        PlacementCase{"HorizontalWiderThanItsOffset", roHorizontal, 622, 42, {27, 11}, -2, 15},
+        // 37.795 - 81 / 2 = -2.205 truncates to -2, not down to -3; the ruler ends before a second
+        // number could crowd the first
+        PlacementCase{"HorizontalWiderThanItsOffset", roHorizontal, 37, 42, {27, 11}, -2, 15},
         // (9 - 11) / 2 = -1, not -2
         PlacementCase{"HorizontalLowerThanTheText", roHorizontal, 622, 9, {7, 11}, 27, -1},
         // (42 - 21) / 2 = 10; 37.795 - 11 / 2 = 32.795
         PlacementCase{"VerticalOddMetrics", roVertical, 42, 622, {7, 11}, 10, 32},
         // (42 - 45) / 2 = -1, not -2
         PlacementCase{"VerticalNarrowerThanTheText", roVertical, 42, 622, {15, 11}, -1, 32},
-        // 37.795 - 81 / 2 = -2.205 truncates to -2
-        PlacementCase{"VerticalTallText", roVertical, 42, 622, {7, 81}, 10, -2}),
+        // 37.795 - 81 / 2 = -2.205 truncates to -2 (alone on a ruler that ends before the second)
+        PlacementCase{"VerticalTallText", roVertical, 42, 37, {7, 81}, 10, -2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -532,10 +533,19 @@ TEST(ScalePainter, ExtremeTextMetricsStayDefined)
     const RecordingCanvas::Measure huge = [](const std::string&) { return kIntMax; };
     const RecordingCanvas::Measure negative = [](const std::string&) { return kIntMin; };
 
+    // Numbers as wide as the int range cannot stand beside each other: of the seven inches
+    // (the seventh past the end) only every fifth is numbered, which leaves one number.
+    RecordingCanvas crowded(huge, huge);
+    kScalePainters[ScalePainterIndex(ruInch, roHorizontal)](crowded, UsualHorizontal());
+    ASSERT_EQ(crowded.texts().size(), 1u);
+    EXPECT_EQ(crowded.texts().front().text, " 5 ");
+    EXPECT_EQ(crowded.texts().front().x, 480 - kIntMax / 2);
+
+    // Alone on its scale (the first ten percent lies past the far end), one is placed.
     RecordingCanvas wide(huge, huge);
-    kScalePainters[ScalePainterIndex(ruInch, roHorizontal)](wide, UsualHorizontal());
-    ASSERT_FALSE(wide.texts().empty());
-    EXPECT_EQ(wide.texts().front().x, 96 - kIntMax / 2);
+    kScalePainters[ScalePainterIndex(ruPercent, roHorizontal)](wide, {622, 42, {96, 96, 1e300, 1e300}});
+    ASSERT_EQ(wide.texts().size(), 1u);
+    EXPECT_EQ(wide.texts().front().x, static_cast<int>(2147483648.0 - kIntMax / 2));
     EXPECT_EQ(wide.texts().front().y, static_cast<int>((42LL - kIntMax) / 2));
 
     RecordingCanvas odd(negative, negative);
