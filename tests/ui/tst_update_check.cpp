@@ -441,6 +441,20 @@ private slots:
         QCOMPARE(memo(), transcript(Outcome::NotDownloaded));
     }
 
+    // A second press before the tick replaces the first check; an answer the first already had
+    // is kept for it, as a late download's would be, and read when the second's own fails.
+    void aSecondPressKeepsTheAnswerOfTheFirst()
+    {
+        placeTool("if [ -e first ]; then exit 7; fi; touch first; printf 9.0.0.0");
+        pressCheckNow();
+        QTRY_VERIFY(QFileInfo::exists(folder() + QStringLiteral("first")));
+        QTest::qWait(300);
+        pressCheckNow();
+        waitForTick();
+        QCOMPARE(memo(), transcript(Outcome::Newer, QStringLiteral("9.0.0.0")));
+        QVERIFY(!QFileInfo::exists(versionFile()));
+    }
+
     // A file of that name that no download of the program wrote is never read, whatever it is;
     // what is the user's own and no plain file is cleared away for the check's own download.
     void aVersionFileNoDownloadWroteIsNeverRead_data()
