@@ -213,12 +213,17 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 
 MeasureOverlay::Drawn MeasureOverlay::drawn() const
 {
-    return Drawn{movingParts(), legendBox(), tool_, gapTolerance_, notice_};
+    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_};
 }
 
 void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
 {
-    QRegion changed = before.parts.united(movingParts());
+    // A pointer that stays where it was, with the same measurement, changes nothing on the
+    // screen: a click on one spot draws only what the click itself changes.
+    const QRegion parts = movingParts();
+    QRegion changed;
+    if (before.pointer != pointer_ || before.parts != parts || before.liveText != live_.text)
+        changed = before.parts.united(parts);
     // The legend's words stay; it is drawn again only when it moves or what it says changes.
     if (const QRect legend = legendBox(); legend != before.legend || before.tool != tool_
                                           || before.tolerance != gapTolerance_ || before.notice != notice_)

@@ -104,6 +104,8 @@ private:
     // What a repaint compares against: the moving parts and the legend as they were drawn.
     struct Drawn {
         QRegion parts;
+        QPoint pointer;
+        QString liveText;
         QRect legend;
         MeasureTool tool = MeasureTool::Line;
         int tolerance = 0;
