@@ -138,7 +138,7 @@ void MeasureOverlay::monitorsChanged()
     pinnedLayer_.clear();
     for (std::size_t i = 0; i < pinned_.size(); ++i) {
         const Measurement& m = pinned_[i];
-        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)));
+        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
         pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
     }
     legend_ = {};
@@ -233,8 +233,8 @@ void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
 
 void MeasureOverlay::refreshLive()
 {
-    // The live label keeps clear of the loupe where it is now.
-    live_ = current_ ? drawingOf(*current_, loupeBox()) : Drawing{};
+    // The live label keeps clear of the loupe and the legend where they are now.
+    live_ = current_ ? drawingOf(*current_, loupeBox(), legendBox()) : Drawing{};
 }
 
 // The live measurement, laid out as it is, is what stays pinned: its label does not move.

@@ -409,6 +409,8 @@ private slots:
                                 .arg(layout.liveLabel.height()).arg(layout.loupe.x()).arg(layout.loupe.y())
                                 .arg(layout.loupe.width()).arg(layout.loupe.height())));
         QVERIFY(screen.contains(layout.liveLabel));
+        // On a screen this size there is room beside the legend too.
+        QVERIFY(!layout.liveLabel.intersects(layout.legend));
         // Its text fits it.
         const QString values = overlay->textToCopy().section(QStringLiteral(": "), 1);
         QVERIFY(layout.liveLabel.width() > QFontMetrics(overlay->textFont(at)).horizontalAdvance(values));
