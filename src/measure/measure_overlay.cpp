@@ -134,6 +134,10 @@ void MeasureOverlay::monitorsChanged()
         return;
     }
     takeMonitors();
+    // A pointer left on an unplugged monitor comes back to the nearest one left.
+    const QRect area = coveredArea();
+    pointer_ = QPoint(std::clamp(pointer_.x(), area.left(), area.right()),
+                      std::clamp(pointer_.y(), area.top(), area.bottom()));
     // Labels keep to their monitor: where they go may have changed.
     pinnedLayer_.clear();
     for (std::size_t i = 0; i < pinned_.size(); ++i) {
