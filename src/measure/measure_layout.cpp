@@ -89,7 +89,7 @@ QRect PlaceLoupe(QPoint pointer, QSize size, const QRect& bounds, int offset)
     return KeepInside(rect, bounds);
 }
 
-QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid)
+QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid, const QRect& alsoAvoid)
 {
     const int w = size.width();
     const int h = size.height();
@@ -107,8 +107,11 @@ QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, con
     };
     const QRect first = KeepInside(QRect(places[0], size), bounds);
     if (avoid.isEmpty()) return first;
-    for (const QPoint& place : places)
-        if (const QRect rect = KeepInside(QRect(place, size), bounds); !rect.intersects(avoid)) return rect;
+    for (const bool both : {true, false})
+        for (const QPoint& place : places)
+            if (const QRect rect = KeepInside(QRect(place, size), bounds);
+                !rect.intersects(avoid) && !(both && rect.intersects(alsoAvoid)))
+                return rect;
     return first; // a monitor too small for both
 }
 

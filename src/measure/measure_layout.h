@@ -46,7 +46,9 @@ inline QPoint LabelAnchor(const Measurement& m)
 QRect PlaceLoupe(QPoint pointer, QSize size, const QRect& bounds, int offset);
 
 // Where a label of `size` goes beside `anchor`: above it where it can, always inside `bounds`
-// (left-aligned where it is wider) and clear of `avoid` (the loupe) where any place is.
-QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid);
+// (left-aligned where it is wider), clear of `avoid` (the loupe) where any place is, and of
+// `alsoAvoid` (the legend) where that leaves a place too.
+QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid,
+                 const QRect& alsoAvoid = {});
 
 } // namespace quillane

@@ -134,11 +134,15 @@ void MeasureOverlay::monitorsChanged()
         return;
     }
     takeMonitors();
+    // A pointer left on an unplugged monitor comes back to the nearest one left.
+    const QRect area = coveredArea();
+    pointer_ = QPoint(std::clamp(pointer_.x(), area.left(), area.right()),
+                      std::clamp(pointer_.y(), area.top(), area.bottom()));
     // Labels keep to their monitor: where they go may have changed.
     pinnedLayer_.clear();
     for (std::size_t i = 0; i < pinned_.size(); ++i) {
         const Measurement& m = pinned_[i];
-        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)));
+        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
         pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
     }
     legend_ = {};
@@ -213,12 +217,17 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 
 MeasureOverlay::Drawn MeasureOverlay::drawn() const
 {
-    return Drawn{movingParts(), legendBox(), tool_, gapTolerance_, notice_};
+    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_};
 }
 
 void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
 {
-    QRegion changed = before.parts.united(movingParts());
+    // A pointer that stays where it was, with the same measurement, changes nothing on the
+    // screen: a click on one spot draws only what the click itself changes.
+    const QRegion parts = movingParts();
+    QRegion changed;
+    if (before.pointer != pointer_ || before.parts != parts || before.liveText != live_.text)
+        changed = before.parts.united(parts);
     // The legend's words stay; it is drawn again only when it moves or what it says changes.
     if (const QRect legend = legendBox(); legend != before.legend || before.tool != tool_
                                           || before.tolerance != gapTolerance_ || before.notice != notice_)
@@ -228,8 +237,8 @@ void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
 
 void MeasureOverlay::refreshLive()
 {
-    // The live label keeps clear of the loupe where it is now.
-    live_ = current_ ? drawingOf(*current_, loupeBox()) : Drawing{};
+    // The live label keeps clear of the loupe and the legend where they are now.
+    live_ = current_ ? drawingOf(*current_, loupeBox(), legendBox()) : Drawing{};
 }
 
 void MeasureOverlay::pointerArrived()

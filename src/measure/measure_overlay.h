@@ -108,6 +108,8 @@ private:
     // What a repaint compares against: the moving parts and the legend as they were drawn.
     struct Drawn {
         QRegion parts;
+        QPoint pointer;
+        QString liveText;
         QRect legend;
         MeasureTool tool = MeasureTool::Line;
         int tolerance = 0;
@@ -130,8 +132,9 @@ private:
     QRect boundsOf(std::size_t screen) const;
     QRect coveredArea() const;
 
-    // Lays out a measurement's label and area; `avoid` is the loupe it must not hide under.
-    Drawing drawingOf(const Measurement& measurement, const QRect& avoid) const;
+    // Lays out a measurement's label and area; `avoid` is the loupe it must not hide under, and
+    // `alsoAvoid` the legend, where there is room.
+    Drawing drawingOf(const Measurement& measurement, const QRect& avoid, const QRect& alsoAvoid) const;
     void refreshLive();
     // What a pointer move changes, in the overlay's own coordinates: the live measurement with
     // its label, and the loupe.

@@ -65,7 +65,7 @@ void MeasureOverlay::paintEvent(QPaintEvent* event)
     }
 }
 
-MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QRect& avoid) const
+MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QRect& avoid, const QRect& alsoAvoid) const
 {
     Drawing drawing;
     drawing.text = QString::fromStdString(MeasurementValuesText(m, words_));
@@ -73,7 +73,8 @@ MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QR
     const QPoint anchor = LabelAnchor(m);
     drawing.screen = screenAt(anchor);
     const TextLook& look = screens_[drawing.screen].look;
-    drawing.label = PlaceLabel(anchor, look.panelFor(drawing.text), boundsOf(drawing.screen), look.margin, avoid);
+    drawing.label = PlaceLabel(anchor, look.panelFor(drawing.text), boundsOf(drawing.screen), look.margin, avoid,
+                               alsoAvoid);
     // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
     constexpr int kStroke = 6;
     QRegion area;

@@ -1,10 +1,8 @@
 // The measuring overlay on a fake 1920 x 1080 desktop whose picture is white with a black box
 // from (500, 400) to (799, 599), both included; and the ruler that opens it.
-#include "ruler_fixture.h"
+#include "measure_overlay_fixture.h"
 #include "core/defaults_table.h"
 #include "core/settings_record.h"
-#include "measure/measure_launcher.h"
-#include "measure/measure_overlay.h"
 #include "platform/monitor_calibration_file.h"
 #include "ruler/ruler_window.h"
 
@@ -20,43 +18,36 @@
 
 using namespace quillane;
 using quillane::testing::FakeDesktop;
-using quillane::testing::RulerFixture;
+using quillane::testing::MeasureOverlayFixture;
+using quillane::testing::OpenOverlays;
+using quillane::testing::Send;
+using quillane::testing::WhiteWithBlackBox;
 
-namespace {
-
-QImage WhiteWithBlackBox(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter(&picture).fillRect(QRect(QPoint(500, 400), QPoint(799, 599)), Qt::black);
-    return picture;
-}
-
-QList<MeasureOverlay*> OpenOverlays()
-{
-    QList<MeasureOverlay*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* overlay = qobject_cast<MeasureOverlay*>(widget); overlay && overlay->isVisible()) found << overlay;
-    return found;
-}
-
-} // namespace
-
-class TestMeasureOverlay : public RulerFixture {
+class TestMeasureOverlay : public MeasureOverlayFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MeasureOverlay> open(RulerUnit unit = ruPixel, FakeDesktop* desktop = nullptr)
+    static void pinOne(MeasureOverlay* overlay, int which)
     {
-        const FakeDesktop& on = desktop ? *desktop : fakes_->desktop;
-        QRect area;
-        for (const Monitor& m : on.monitors()) area |= m.geometry;
-        auto overlay = std::make_unique<MeasureOverlay>(on, WhiteWithBlackBox(area.size()), area.topLeft(), unit,
-                                                        AxisCalibration{96, 48, 0.0, 0.0});
-        overlay->setAttribute(Qt::WA_DeleteOnClose, false);
-        overlay->show();
-        if (!QTest::qWaitForWindowExposed(overlay.get())) return nullptr;
-        return overlay;
+        switch (which) {
+        case 0:
+            QTest::keyClick(overlay, Qt::Key_1);
+            Send(overlay, QEvent::MouseButtonPress, QPoint(200, 300), Qt::LeftButton);
+            Send(overlay, QEvent::MouseMove, QPoint(1400, 700));
+            Send(overlay, QEvent::MouseButtonRelease, QPoint(1400, 700), Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(overlay, Qt::Key_2);
+            Send(overlay, QEvent::MouseButtonPress, QPoint(600, 350), Qt::LeftButton);
+            Send(overlay, QEvent::MouseMove, QPoint(900, 650));
+            Send(overlay, QEvent::MouseButtonRelease, QPoint(900, 650), Qt::LeftButton);
+            break;
+        default:
+            QTest::keyClick(overlay, Qt::Key_3);
+            Send(overlay, QEvent::MouseButtonPress, QPoint(1000, 500), Qt::LeftButton);
+            Send(overlay, QEvent::MouseButtonRelease, QPoint(1000, 500), Qt::LeftButton);
+            break;
+        }
     }
     static QString pinnedText(const MeasureOverlay& overlay, int index)
     {
@@ -65,13 +56,6 @@ private:
     }
 
 private slots:
-    void cleanup()
-    {
-        SetScreenPictureForTesting({});
-        for (MeasureOverlay* overlay : OpenOverlays()) delete overlay;
-        RulerFixture::cleanup();
-    }
-
     void coversTheDesktopAndStartsWithTheLine()
     {
         const auto overlay = open();
@@ -254,6 +238,88 @@ private slots:
         QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ from a whole repaint, the first at (%2, %3)")
                                             .arg(wrong).arg(first.x()).arg(first.y())));
         if (drag) QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    // Past the cap a click changes nothing but the legend's message: it draws that alone.
+    void aRefusedClickRepaintsOnlyItsMessage()
+    {
+        const auto overlay = open();
+        QVERIFY(overlay);
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        for (std::size_t i = 0; i < kMaxPinnedMeasurements; ++i) {
+            const QPoint at(int(i * 37 % 1900) + 10, int(i * 53 % 1060) + 10);
+            Send(overlay.get(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+            Send(overlay.get(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        }
+        QCOMPARE(overlay->pinned().size(), kMaxPinnedMeasurements);
+        Send(overlay.get(), QEvent::MouseMove, QPoint(900, 700));
+        QTest::qWait(50);
+        const QRect legendBefore = overlay->layout().legend;
+
+        struct PaintRecorder : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } recorder;
+        overlay->installEventFilter(&recorder);
+        Send(overlay.get(), QEvent::MouseButtonPress, QPoint(900, 700), Qt::LeftButton);
+        Send(overlay.get(), QEvent::MouseButtonRelease, QPoint(900, 700), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(overlay->notice().contains(QString::number(kMaxPinnedMeasurements)));
+        const QRect legendAfter = overlay->layout().legend;
+        QVERIFY(!recorder.painted.isEmpty());
+        QVERIFY2(QRegion(legendBefore.united(legendAfter)).contains(recorder.painted.boundingRect()),
+                 "more than the legend was drawn again");
+        // The same click again changes nothing at all.
+        recorder.painted = {};
+        Send(overlay.get(), QEvent::MouseButtonPress, QPoint(900, 700), Qt::LeftButton);
+        Send(overlay.get(), QEvent::MouseButtonRelease, QPoint(900, 700), Qt::LeftButton);
+        QTest::qWait(50);
+        overlay->removeEventFilter(&recorder);
+        QVERIFY(recorder.painted.isEmpty());
+        QCOMPARE(overlay->pinned().size(), kMaxPinnedMeasurements);
+    }
+
+    // Backspace leaves the screen as if the last measurement had never been pinned, where it
+    // crossed others too.
+    void backspaceLeavesWhatTheOthersDraw_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::newRow("line across the others") << 0;
+        QTest::newRow("box over the line") << 1;
+        QTest::newRow("gaps across the screen") << 2;
+    }
+    void backspaceLeavesWhatTheOthersDraw()
+    {
+        QFETCH(int, removed);
+        // Three overlapping pins; the one named is made last and taken away again.
+        const auto pinInOrder = [&](MeasureOverlay* overlay, bool withRemoved) {
+            for (int which : {0, 1, 2}) {
+                if (which == removed) continue;
+                pinOne(overlay, which);
+            }
+            if (withRemoved) pinOne(overlay, removed);
+            QTest::keyClick(overlay, Qt::Key_1);
+            Send(overlay, QEvent::MouseMove, QPoint(1500, 800));
+        };
+        QImage expected;
+        {
+            const auto overlay = open();
+            QVERIFY(overlay);
+            pinInOrder(overlay.get(), false);
+            expected = overlay->grab().toImage();
+        }
+        const auto overlay = open();
+        QVERIFY(overlay);
+        pinInOrder(overlay.get(), true);
+        QCOMPARE(overlay->pinned().size(), std::size_t{3});
+        QTest::keyClick(overlay.get(), Qt::Key_Backspace);
+        QCOMPARE(overlay->pinned().size(), std::size_t{2});
+        QTest::qWait(50);
+        QVERIFY(overlay->grab().toImage() == expected);
     }
 
     void backspaceRemovesTheLastPinned()
