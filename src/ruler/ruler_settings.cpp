@@ -1,6 +1,7 @@
 #include "ruler_window.h"
 
 #include "core/defaults_table.h"
+#include "platform/translation.h"
 #include "ruler/window_geometry.h"
 
 namespace quillane {
@@ -70,6 +71,8 @@ void TForm1::LoadSettings()
                       target);
     } else {
         ApplyDefaults();
+        // A first start measures as the desktop does; the Defaults button keeps inches.
+        if (DesktopMeasuresInMetric()) SetUnits(ruCentimetre);
     }
     setVisible(true);
     measureMonitor();
