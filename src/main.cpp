@@ -9,6 +9,10 @@
 #include "ruler/ruler_window.h"
 #include "version.h"
 
+#include "core/defaults_table.h"
+#include "core/desktop_language.h"
+#include "core/settings_record.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -30,6 +34,26 @@ namespace {
 // --measure: the measuring overlay alone, without a ruler.
 bool measureOnly = false;
 
+// The language the ruler would start in: the one stored, or on a first start the desktop's.
+QString StartLanguage(const quillane::FileLocations& files)
+{
+    const std::string path = (files.dataFolder() + QStringLiteral("dat")).toStdString();
+    if (const std::optional<quillane::SettingsRecord> record = quillane::ReadSettingsFile(path)) {
+        const std::string code =
+            quillane::RepairLoadedSettings(quillane::DecodeSettings(*record),
+                                           quillane::DefaultSettings(quillane::StringTable::Builtin()))
+                .LanguageCode;
+        return code.empty() ? QStringLiteral("default")
+                            : QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+    }
+    const auto read = [](const char* name) -> std::optional<std::string> {
+        if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+        return qgetenv(name).toStdString();
+    };
+    if (const std::optional<std::string> code = quillane::DesktopLanguage(read)) return QString::fromStdString(*code);
+    return QStringLiteral("default");
+}
+
 // --help and --version answer without a display; anything else on the command line is a
 // mistake. Returns the exit code when the program should not start.
 std::optional<int> HandleCommandLine(int argc, char* argv[])
@@ -38,26 +62,29 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(quillane::kVersionText));
+    // The help speaks the language the program would start in; Qt's own lines follow it.
+    quillane::UseLanguage(StartLanguage(quillane::QtFileLocations()));
+    quillane::EnsureQtTranslations();
+    using quillane::_;
 
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("A floating on-screen ruler. Right-click it for its menu; Esc closes it.\n"
-                       "The keys are listed in quillane(1)."));
+    parser.setApplicationDescription(_("A floating on-screen ruler. Right-click it for its menu; Esc closes it.") +
+                                     QLatin1Char('\n') + _("The keys are listed in quillane(1)."));
     // Our own help option: Qt's adds --help-all, which lists Qt's options that we refuse.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, _("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption measure(QStringLiteral("measure"),
-                                     QStringLiteral("Opens the measuring overlay alone, without a ruler, and exits when it closes."));
+                                     _("Opens the measuring overlay alone, without a ruler, and exits when it closes."));
     parser.addOption(measure);
 
     QString error;
     if (!parser.parse(QCoreApplication::arguments()))
         error = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        error = _("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
     if (!error.isEmpty()) {
         std::fprintf(stderr, "quillane: %s\n\n%s", qPrintable(error), qPrintable(parser.helpText()));
         return 2;
@@ -80,7 +107,7 @@ int MeasureOnly()
 {
     quillane::PlatformServices services = quillane::PlatformServices::Real();
     const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
-    quillane::UseLanguage(settings.languageCode.isEmpty() ? QStringLiteral("default") : settings.languageCode);
+    quillane::UseLanguage(StartLanguage(*services.files));
     const auto stored = [&settings](const quillane::Monitor& monitor) {
         return quillane::FindMonitorCalibrationOf(settings.monitorCalibrations, monitor);
     };

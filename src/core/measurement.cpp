@@ -15,14 +15,6 @@ int Span(int from, int to)
     return static_cast<int>(std::llabs(std::int64_t{to} - from));
 }
 
-std::string WithUnit(double value, RulerUnit unit)
-{
-    std::string text = FormatFixed(value, ReadoutDecimals(unit));
-    text += ' ';
-    text += ReadoutUnitText(unit);
-    return text;
-}
-
 std::string PointText(PixelPoint point, PixelPoint origin)
 {
     return '(' + std::to_string(std::int64_t{point.x} - origin.x) + ", " +
@@ -121,12 +113,13 @@ std::optional<GapSpans> FindGaps(const PixelView& picture, PixelPoint at, int to
 std::string MeasurementValuesText(const Measurement& measurement, const MeasureWords& words)
 {
     const MeasuredValues values = MeasureValues(measurement);
+    const auto withUnit = [&words](double value, RulerUnit unit) { return ValueWithUnit(value, unit, words.numbers); };
     if (measurement.tool != MeasureTool::Line)
-        return words.width + ' ' + WithUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
-               WithUnit(values.dy, measurement.unit);
-    const std::string length = values.lengthInPixels ? WithUnit(values.length, ruPixel) : WithUnit(values.length, measurement.unit);
-    return "\u0394x " + WithUnit(values.dx, measurement.unit) + ", \u0394y " + WithUnit(values.dy, measurement.unit) +
-           ", " + words.length + ' ' + length + ", " + words.angle + ' ' + FormatFixed(values.angleDegrees, 1) + "\u00b0";
+        return words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
+               withUnit(values.dy, measurement.unit);
+    const std::string length = values.lengthInPixels ? withUnit(values.length, ruPixel) : withUnit(values.length, measurement.unit);
+    return "\u0394x " + withUnit(values.dx, measurement.unit) + ", \u0394y " + withUnit(values.dy, measurement.unit) +
+           ", " + words.length + ' ' + length + ", " + words.angle + ' ' + FormatFixed(values.angleDegrees, 1, words.numbers) + "\u00b0";
 }
 
 std::string MeasurementText(const Measurement& measurement, const MeasureWords& words)

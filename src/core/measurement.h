@@ -1,6 +1,7 @@
 #pragma once
 
 #include "axis_calibration.h"
+#include "number_format.h"
 #include "ruler_types.h"
 
 #include <cstddef>
@@ -80,6 +81,7 @@ struct MeasureWords {
     std::string angle = "angle";
     std::string width = "width";
     std::string height = "height";
+    NumberStyle numbers;
 };
 
 // The values alone, as shown beside the measurement: "Δx 300 px, Δy 0 px, length 300 px, angle 0.0°".

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace quillane {
@@ -27,17 +26,6 @@ constexpr int kVerticalUnitTop = 20;
 
 } // namespace
 
-std::string FormatFixed(double value, int decimals)
-{
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(length));
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
-    return text;
-}
-
 int ReadoutDecimals(RulerUnit units)
 {
     return kUnitTexts[WrapUnits(units)].decimals;
@@ -46,6 +34,24 @@ int ReadoutDecimals(RulerUnit units)
 const char* ReadoutUnitText(RulerUnit units)
 {
     return kUnitTexts[WrapUnits(units)].unit;
+}
+
+namespace {
+
+const std::string& GapBefore(RulerUnit units, const NumberStyle& numbers)
+{
+    static const std::string blank(1, ' ');
+    return WrapUnits(units) == ruPercent ? numbers.beforePercent : blank;
+}
+
+} // namespace
+
+std::string ValueWithUnit(double value, RulerUnit units, const NumberStyle& numbers)
+{
+    std::string text = FormatFixed(value, ReadoutDecimals(units), numbers);
+    text += GapBefore(units, numbers);
+    text += ReadoutUnitText(units);
+    return text;
 }
 
 namespace {
@@ -108,20 +114,23 @@ float ReadoutValue(const ReadoutInput& input)
     return static_cast<float>(input.calibration.ToUnits(distance, input.units, !horizontal));
 }
 
-ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value)
+ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value, const NumberStyle& numbers)
 {
     const UnitText& unit = kUnitTexts[WrapUnits(units)];
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal prepended to a temporary.
     std::string number(1, ' ');
-    number += FormatFixed(static_cast<double>(value), unit.decimals);
+    if (orientation == roHorizontal) {
+        number += ValueWithUnit(static_cast<double>(value), units, numbers);
+        return {number, {}};
+    }
+    number += FormatFixed(static_cast<double>(value), unit.decimals, numbers);
     number += ' ';
-    if (orientation == roHorizontal) return {number + unit.unit, {}};
     return {number, unit.unit};
 }
 
 void PaintReadout(Canvas& canvas, const ReadoutInput& input, ReadoutBoxes& boxes)
 {
-    const ReadoutTexts texts = FormatReadout(input.units, input.orientation, ReadoutValue(input));
+    const ReadoutTexts texts = FormatReadout(input.units, input.orientation, ReadoutValue(input), input.numbers);
 
     if (input.orientation == roHorizontal) {
         canvas.FillRect(boxes.ReadoutRect);

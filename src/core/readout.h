@@ -2,6 +2,7 @@
 
 #include "axis_calibration.h"
 #include "canvas.h"
+#include "number_format.h"
 #include "rect.h"
 #include "ruler_types.h"
 
@@ -19,6 +20,7 @@ struct ReadoutInput {
     AxisCalibration calibration;
     // The desktop's text size over 96 dpi: the readout's margins grow with its text.
     double textScale = 1.0;
+    NumberStyle numbers;
 };
 
 // The pointer's distance from the ruler's start in the current unit, rounded to a 32-bit float.
@@ -32,10 +34,12 @@ struct ReadoutTexts {
 // Decimals and unit text of the readout, which every measurement in that unit shares.
 int ReadoutDecimals(RulerUnit units);
 const char* ReadoutUnitText(RulerUnit units);
-// A number with the given decimals, as the readout prints it.
-std::string FormatFixed(double value, int decimals);
+// A value in the readout's decimals, a blank (or what `numbers` puts before a percent sign) and
+// the unit: "2.083 in", "12,50 %".
+std::string ValueWithUnit(double value, RulerUnit units, const NumberStyle& numbers);
 
-ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value);
+ReadoutTexts FormatReadout(RulerUnit units, RulerOrientation orientation, float value,
+                           const NumberStyle& numbers = {});
 
 // Boxes of the readout last drawn, erased before the next one is drawn.
 struct ReadoutBoxes {

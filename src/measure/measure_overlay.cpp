@@ -73,6 +73,7 @@ MeasureWords MeasureOverlay::TranslatedWords()
     words.angle = _("angle").toStdString();
     words.width = _("width").toStdString();
     words.height = _("height").toStdString();
+    words.numbers = CurrentNumberStyle();
     return words;
 }
 

@@ -29,7 +29,7 @@ constexpr LengthUnit kLengthUnits[] = {LengthUnit::Millimetre, LengthUnit::Centi
 
 QString Number(double value, int decimals)
 {
-    return QLocale::system().toString(value, 'f', decimals);
+    return InterfaceLocale().toString(value, 'f', decimals);
 }
 
 // Why a reported size or a typed length was not taken, and what to do instead.

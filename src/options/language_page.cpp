@@ -78,6 +78,7 @@ void TPagesDlg::FormPaint()
     UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
     RetranslateComponent(this);
     RetranslateComponent(&Form1);
+    setLocale(InterfaceLocale());
     // Retranslation put back the lists' entries as built, without a selection, and the
     // transparency label's built-in text.
     selectLanguage();

@@ -216,6 +216,8 @@ void TPagesDlg::EnsureForm()
     setUpLanguagePage();
     setUpUpdatePage();
     TranslateComponent(this);
+    // The number fields write numbers as the interface language does, not as the desktop does.
+    setLocale(InterfaceLocale());
     selectLanguage();
     UpdateCalibrationControls();
 }
@@ -373,8 +375,9 @@ void TPagesDlg::TrackBar1Change()
 {
     const int position = TrackBar1->value();
     Form1.SetAlphaBlendValue(static_cast<std::uint8_t>(position));
-    const QString percent = QLocale::system().toString(position * 100.0 / 255.0, 'f', 2);
-    Label3->setText(percent + QStringLiteral("% ") + _("Opaque"));
+    const QString percent = InterfaceLocale().toString(position * 100.0 / 255.0, 'f', 2) +
+                            QString::fromStdString(CurrentNumberStyle().beforePercentInSentence) + QLatin1Char('%');
+    Label3->setText(_("%1 Opaque").arg(percent));
     Label3->adjustSize();
 }
 

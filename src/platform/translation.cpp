@@ -41,6 +41,7 @@ constexpr char kTranslatedInto[] = "quillaneTranslatedInto";
 struct Language {
     QString code;
     std::optional<MoCatalogue> catalogue;
+    NumberStyle numbers;
     QString localeFolderOverride;
 };
 
@@ -289,7 +290,22 @@ void UseLanguage(const QString& code)
     if (language.code == code && !code.isEmpty()) return;
     language.code = code;
     language.catalogue = LoadCatalogue(code);
+    language.numbers = NumberStyleOf(code.toStdString());
     FollowWithQtTexts();
+}
+
+bool DesktopMeasuresInMetric()
+{
+    // No locale name is longer; a longer value is no locale at all.
+    constexpr qsizetype kLongestLocale = 256;
+    for (const char* name : {"LC_ALL", "LC_MEASUREMENT", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (value.isEmpty()) continue;
+        if (value.size() > kLongestLocale) return false;
+        const QLocale locale(value);
+        return locale.language() != QLocale::C && locale.measurementSystem() == QLocale::MetricSystem;
+    }
+    return false;
 }
 
 void EnsureQtTranslations()
@@ -315,6 +331,26 @@ QString TranslatedLanguage()
 QString CurrentLanguage()
 {
     return Current().code;
+}
+
+const NumberStyle& CurrentNumberStyle()
+{
+    return Current().numbers;
+}
+
+QLocale InterfaceLocale()
+{
+    const QString& code = Current().code;
+    // The program's own English is British; en_CA and en_US keep their own ways.
+    QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    if (code == QLatin1String("en_CA")) locale = QLocale(QLocale::English, QLocale::Canada);
+    if (code == QLatin1String("en_US")) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QString language = TranslatedLanguage();
+    if (language == QLatin1String("fr")) locale = QLocale(QLocale::French, QLocale::France);
+    if (language == QLatin1String("es")) locale = QLocale(QLocale::Spanish, QLocale::Spain);
+    if (language == QLatin1String("nl")) locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 void TranslateComponent(QObject* component, const QString& domain)
@@ -343,6 +379,7 @@ void SetLocaleFolderForTesting(const QString& folder)
     // The next UseLanguage loads from the new place, whatever code it names.
     language.code.clear();
     language.catalogue.reset();
+    language.numbers = {};
 }
 
 } // namespace quillane

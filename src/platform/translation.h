@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/number_format.h"
+
+#include <QLocale>
 #include <QString>
 
 class QObject;
@@ -37,6 +40,16 @@ QString CurrentLanguage();
 // empty for every English and for codes without a catalogue. Qt's texts and the help pages exist
 // in these.
 QString TranslatedLanguage();
+// How the language in force writes numbers: the ruler's readout, the measurements. The C
+// library's locale (which Qt sets from the environment) is never asked.
+const NumberStyle& CurrentNumberStyle();
+// The same as a locale, for number fields and for numbers in sentences: English, French, Spanish
+// or Dutch as the language in force is, without digit grouping.
+QLocale InterfaceLocale();
+// Whether the desktop measures in the metric system: the locale the C library takes for
+// measurements (LC_ALL, then LC_MEASUREMENT, then LANG) as Qt describes it. C, POSIX and names Qt
+// does not know say no, as does the United Kingdom's mixed system.
+bool DesktopMeasuresInMetric();
 // Call before showing anything whose texts Qt itself writes.
 void EnsureQtTranslations();
 // The language of Qt's catalogue now installed ("" for none). For tests.

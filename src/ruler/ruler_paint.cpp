@@ -1,6 +1,7 @@
 #include "ruler_window.h"
 
 #include "platform/qt_canvas.h"
+#include "platform/translation.h"
 #include "ruler/icons.h"
 
 #include <QBitmap>
@@ -53,7 +54,7 @@ void TForm1::Repaint()
 
 ReadoutInput TForm1::readoutInput() const
 {
-    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration(), textScale()};
+    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration(), textScale(), CurrentNumberStyle()};
 }
 
 AxisCalibration TForm1::Calibration() const

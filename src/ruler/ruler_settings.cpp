@@ -2,6 +2,7 @@
 
 #include "core/defaults_table.h"
 #include "core/ruler_sizes.h"
+#include "platform/translation.h"
 #include "ruler/window_geometry.h"
 
 namespace quillane {
@@ -78,6 +79,8 @@ void TForm1::LoadSettings()
                       target);
     } else {
         ApplyDefaults();
+        // A first start measures as the desktop does; the Defaults button keeps inches.
+        if (DesktopMeasuresInMetric()) SetUnits(ruCentimetre);
     }
     setVisible(true);
     measureMonitor();

@@ -91,7 +91,7 @@ void TForm1::buildMenu()
         {Turn1, "Turn1", N_("&Turn"), QKeySequence(Qt::Key_F2), false},
         {NextUnit1, "NextUnit1", N_("&Next unit"), QKeySequence(Qt::Key_F3), false},
         {SeeThrough1, "SeeThrough1", N_("&See-through"), QKeySequence(Qt::Key_F4), true},
-        {StayOnTop1, "StayOnTop1", N_("Stay on to&p"), QKeySequence(Qt::Key_F5), true},
+        {StayOnTop1, "StayOnTop1", N_("St&ay on top"), QKeySequence(Qt::Key_F5), true},
         {SnapToEdges1, "SnapToEdges1", N_("Snap to &edges"), QKeySequence(Qt::Key_F6), true},
         {Centre1, "Centre1", N_("&Centre"), QKeySequence(Qt::Key_Home), false},
         {NewRuler1, "NewRuler1", N_("Ne&w ruler"), QKeySequence(Qt::CTRL | Qt::Key_N), false},

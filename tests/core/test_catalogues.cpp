@@ -206,7 +206,7 @@ TEST(Catalogues, EnglishCataloguesUseTheirOwnSpelling)
     }
     // The spellings the American catalogue is known by.
     const PoFile us = ReadPo(PoPath("en_US.po"));
-    EXPECT_EQ(us.at("&Colours ").msgstr, "&Colors ");
+    EXPECT_EQ(us.at("Colour&s ").msgstr, "Color&s ");
     EXPECT_EQ(us.at("Centimetre").msgstr, "Centimeter");
     EXPECT_EQ(us.at("&Licence").msgstr, "&License");
     EXPECT_EQ(us.at("Options Dialogue").msgstr, "Options Dialog");

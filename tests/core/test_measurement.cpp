@@ -313,5 +313,39 @@ TEST(Text, UsesTheWordsGiven)
               "Cadre (0, 0) \u2013 (9, 4): largeur 10 px, hauteur 5 px");
 }
 
+
+// Pasted into a French text, the copied line reads as French: decimal commas, a space that never
+// breaks before the percent sign, the unit symbols as they are.
+struct FrenchCase {
+    const char* name;
+    Measurement measurement;
+    const char* expected;
+};
+
+class FrenchText : public ::testing::TestWithParam<FrenchCase> {};
+
+TEST_P(FrenchText, WritesFrenchNumbers)
+{
+    MeasureWords french;
+    french.line = "Ligne";
+    french.box = "Rectangle";
+    french.length = "longueur";
+    french.width = "largeur";
+    french.height = "hauteur";
+    french.numbers = NumberStyleOf("fr");
+    EXPECT_EQ(MeasurementText(GetParam().measurement, french), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, FrenchText,
+    ::testing::Values(
+        FrenchCase{"BoxInInches", Extent(MeasureTool::Box, {0, 0}, {199, 99}, ruInch),
+                   "Rectangle (0, 0) \u2013 (199, 99): largeur 2,083 in, hauteur 2,083 in"},
+        FrenchCase{"LineInInches", LineOf({0, 48}, {96, 0}, ruInch),
+                   "Ligne (0, 48) \u2013 (96, 0): \u0394x 1,000 in, \u0394y 1,000 in, longueur 1,414 in, angle 45,0\u00b0"},
+        FrenchCase{"SlantedLineInPercent", LineOf({0, 0}, {192, -108}, ruPercent),
+                   "Ligne (0, 0) \u2013 (192, -108): \u0394x 10,00\u00a0%, \u0394y 10,00\u00a0%, longueur 220 px, angle 29,4\u00b0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quillane

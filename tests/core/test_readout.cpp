@@ -475,5 +475,63 @@ TEST(ReadoutCell, ExtremeGeometryStaysDefined)
     }
 }
 
+// The readout writes numbers as the interface language does; the unit symbols stay.
+struct LanguageReading {
+    const char* name;
+    float value;
+    RulerUnit units;
+    const char* language;
+    std::string horizontal;
+    std::string verticalNumber;
+};
+
+void PrintTo(const LanguageReading& r, std::ostream* out) { *out << r.name; }
+
+class ReadoutInLanguage : public ::testing::TestWithParam<LanguageReading> {};
+
+TEST_P(ReadoutInLanguage, WritesTheNumberAsTheLanguageDoes)
+{
+    const LanguageReading& r = GetParam();
+    const NumberStyle style = NumberStyleOf(r.language);
+    EXPECT_EQ(FormatReadout(r.units, roHorizontal, r.value, style).numberText, r.horizontal);
+    const ReadoutTexts vertical = FormatReadout(r.units, roVertical, r.value, style);
+    EXPECT_EQ(vertical.numberText, r.verticalNumber);
+    EXPECT_EQ(vertical.unitText, ReadoutUnitText(r.units));
+
+    // The painted readout is the same text.
+    ReadoutInput input = Pointed(r.units, roHorizontal);
+    input.numbers = style;
+    RecordingCanvas canvas(TextMetrics{7, 11});
+    ReadoutBoxes boxes;
+    PaintReadout(canvas, input, boxes);
+    ASSERT_EQ(canvas.texts().size(), 1u);
+    EXPECT_EQ(canvas.texts()[0].text, FormatReadout(r.units, roHorizontal, ReadoutValue(input), style).numberText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ReadoutInLanguage,
+    ::testing::Values(LanguageReading{"InchInEnglish", 2.083f, ruInch, "en_GB", " 2.083 in", " 2.083 "},
+                      LanguageReading{"InchInAmericanEnglish", 2.083f, ruInch, "en_US", " 2.083 in", " 2.083 "},
+                      LanguageReading{"InchByDefault", 2.083f, ruInch, "default", " 2.083 in", " 2.083 "},
+                      LanguageReading{"InchInFrench", 2.083f, ruInch, "fr", " 2,083 in", " 2,083 "},
+                      LanguageReading{"CentimetreInSpanish", 5.29f, ruCentimetre, "es", " 5,29 cm", " 5,29 "},
+                      LanguageReading{"PicaInDutch", -1.5f, ruPica, "nl", " -1,50 Pi", " -1,50 "},
+                      LanguageReading{"PixelInFrench", 96.0f, ruPixel, "fr", " 96 px", " 96 "},
+                      LanguageReading{"PercentInFrench", 12.34f, ruPercent, "fr", " 12,34\u00a0%", " 12,34 "},
+                      LanguageReading{"PercentInDutch", 12.34f, ruPercent, "nl", " 12,34 %", " 12,34 "},
+                      LanguageReading{"PercentInEnglish", 12.34f, ruPercent, "en_CA", " 12.34 %", " 12.34 "},
+                      LanguageReading{"AnotherLanguageIsEnglish", 2.083f, ruInch, "de", " 2.083 in", " 2.083 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatFixed, RoundsAsPrintfAndNeverGroupsDigits)
+{
+    const NumberStyle french = NumberStyleOf("fr");
+    EXPECT_EQ(FormatFixed(1234567.125, 2, french), "1234567,12");
+    EXPECT_EQ(FormatFixed(0.635, 2), "0.64");
+    EXPECT_EQ(FormatFixed(-0.0004, 3, french), "-0,000");
+    EXPECT_EQ(FormatFixed(5.5, 0, french), "6");
+    EXPECT_EQ(FormatFixed(1e300, 0).size(), 301u);
+}
+
 } // namespace
 } // namespace quillane

@@ -28,7 +28,7 @@ QString translationIn(const QString& code, const QString& id)
 
 void inLocale(RulerProcess& ruler, const QString& lang)
 {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ruler.setEnvironment(QString::fromLatin1(name), QString());
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_MEASUREMENT"}) ruler.setEnvironment(QString::fromLatin1(name), QString());
     ruler.setEnvironment(QStringLiteral("LANG"), lang);
 }
 
@@ -65,6 +65,8 @@ TEST_F(DesktopLanguage, AFreshStartUnderAFrenchLocaleComesUpInFrench)
     const auto saved = ruler.readSettings();
     ASSERT_TRUE(saved && saved->size() == 72);
     EXPECT_EQ(saved->mid(61, 3), QByteArray("fr\0", 3));
+    // France measures in the metric system: the first start was in centimetres (unit 1).
+    EXPECT_EQ(saved->mid(24, 4), QByteArray("\1\0\0\0", 4));
 }
 
 TEST_F(DesktopLanguage, AnEnglishLocaleKeepsTheMenuEnglish)
@@ -79,6 +81,10 @@ TEST_F(DesktopLanguage, AnEnglishLocaleKeepsTheMenuEnglish)
     EXPECT_TRUE(ruler.running());
     ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("x")}).ok());
     EXPECT_EQ(ruler.waitForExit(), 0);
+    // The United States measure in inches (unit 0).
+    const auto saved = ruler.readSettings();
+    ASSERT_TRUE(saved && saved->size() == 72);
+    EXPECT_EQ(saved->mid(24, 4), QByteArray("\0\0\0\0", 4));
 }
 
 TEST_F(DesktopLanguage, AHelpPageNoBrowserOpenedIsReportedWithItsAddress)

@@ -1,8 +1,9 @@
-// Keyboard accelerators in every language: within each window, the controls that can be reached at
-// the same time (the dialog's tabs and buttons with the controls of the page shown; the ruler's
-// menu) never share an Alt+letter, unless the program's own English text already shares it.
-// The walk reads the real widget trees and the menu's actions, so controls added later are
-// checked without touching this file.
+// Keyboard accelerators in every language: within one window no Alt+letter leads to two places.
+// In the options dialog Qt moves to a tab from any page, so a tab's letter must differ from every
+// control of every page and from the dialog's buttons; controls of two different pages never show
+// at once and may share one. The ruler's menu is a window of its own. The walk reads the real
+// widget trees and the menu's actions, hidden and disabled ones included (they show later), so
+// controls added later are checked without touching this file.
 #include "fakes.h"
 #include "options/options_dialog.h"
 #include "platform/translation.h"
@@ -16,13 +17,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
-#include <map>
-#include <memory>
-#include <set>
+#include <vector>
 
 using namespace quillane;
 using quillane::testing::FakeServices;
@@ -30,8 +28,8 @@ using quillane::testing::FakeServices;
 namespace {
 
 // The letter Alt selects in a control's text, upper-cased; null when it has none ("&&" is a
-// literal ampersand).
-QChar AcceleratorOf(const QString& text)
+// literal ampersand). `raw` receives the letter as written.
+QChar AcceleratorOf(const QString& text, QChar* raw = nullptr)
 {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         if (text.at(i) != QLatin1Char('&')) continue;
@@ -39,73 +37,79 @@ QChar AcceleratorOf(const QString& text)
             ++i;
             continue;
         }
+        if (raw) *raw = text.at(i + 1);
         return text.at(i + 1).toUpper();
     }
     return QChar();
 }
 
-// One control reachable in one state of a window: where it is and what it says.
-struct Reachable {
+// One control with a text: where it is and what it says.
+struct Labelled {
     QString place;
     QString text;
 };
-
-// Which controls of one state share which letter; keyed by the sorted pair of places so that a
-// language can be compared with the English.
-using Clashes = std::map<QString, QString>;
-// Every state of every window ("dialog page 2", "menu") and its clashes.
-using ClashesByState = std::map<QString, Clashes>;
-
-Clashes ClashesOf(const std::vector<Reachable>& controls)
-{
-    Clashes found;
-    for (std::size_t a = 0; a < controls.size(); ++a) {
-        for (std::size_t b = a + 1; b < controls.size(); ++b) {
-            const QChar letter = AcceleratorOf(controls[a].text);
-            if (letter.isNull() || letter != AcceleratorOf(controls[b].text)) continue;
-            QStringList pair{controls[a].place, controls[b].place};
-            pair.sort();
-            found[pair.join(QStringLiteral(" + "))] =
-                QStringLiteral("'%1' and '%2' share Alt+%3").arg(controls[a].text, controls[b].text, letter);
-        }
-    }
-    return found;
-}
+// The controls one Alt+letter may reach at the same time.
+using Reachable = std::vector<Labelled>;
 
 QString PlaceOf(const QObject* object)
 {
     return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className()) : object->objectName();
 }
 
-// Every control of `window` the user can reach now: tab texts, buttons, group titles and labels
-// that lead to a control.
-std::vector<Reachable> ReachableIn(QWidget* window)
+// Buttons, group titles and labels under `root`, whether shown now or not; `skip` and what it
+// holds are left out.
+Reachable ControlsUnder(QWidget* root, const QWidget* skip = nullptr)
 {
-    std::vector<Reachable> found;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window) || !widget->isEnabled()) continue;
-        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            const QString owner = PlaceOf(tabs->parentWidget() ? tabs->parentWidget() : tabs);
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->isTabVisible(i) && tabs->isTabEnabled(i))
-                    found.push_back({owner + QStringLiteral(" tab %1").arg(i), tabs->tabText(i)});
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            found.push_back({PlaceOf(button), button->text()});
-        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-            found.push_back({PlaceOf(group), group->title()});
-        } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
-            found.push_back({PlaceOf(label), label->text()});
-        }
+    Reachable found;
+    const auto add = [&found](const QObject* object, const QString& text) {
+        if (!AcceleratorOf(text).isNull()) found.push_back({PlaceOf(object), text});
+    };
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (skip && (widget == skip || skip->isAncestorOf(widget))) continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(button, button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            add(group, group->title());
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            add(label, label->text());
     }
     return found;
 }
 
-std::vector<Reachable> ReachableIn(const QMenu* menu)
+QStringList ClashesIn(const QString& state, const Reachable& controls)
 {
-    std::vector<Reachable> found;
+    QStringList found;
+    for (std::size_t a = 0; a < controls.size(); ++a)
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            const QChar letter = AcceleratorOf(controls[a].text);
+            if (letter != AcceleratorOf(controls[b].text)) continue;
+            found << QStringLiteral("%1: %2 '%3' and %4 '%5' share Alt+%6")
+                         .arg(state, controls[a].place, controls[a].text, controls[b].place, controls[b].text, letter);
+        }
+    return found;
+}
+
+// Each page of the dialog with its tabs and buttons: "dialog page 2" and what Alt reaches there.
+std::vector<std::pair<QString, Reachable>> DialogStates(QWidget* dialog, QTabWidget* tabs)
+{
+    Reachable everywhere = ControlsUnder(dialog, tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        everywhere.push_back({QStringLiteral("tab %1").arg(i), tabs->tabText(i)});
+    std::vector<std::pair<QString, Reachable>> states;
+    for (int page = 0; page < tabs->count(); ++page) {
+        Reachable here = everywhere;
+        const Reachable controls = ControlsUnder(tabs->widget(page));
+        here.insert(here.end(), controls.begin(), controls.end());
+        states.emplace_back(QStringLiteral("dialog page %1").arg(page), here);
+    }
+    return states;
+}
+
+Reachable MenuControls(const QMenu* menu)
+{
+    Reachable found;
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator() && action->isVisible() && action->isEnabled())
-            found.push_back({PlaceOf(action), action->text()});
+        if (!action->isSeparator()) found.push_back({PlaceOf(action), action->text()});
     return found;
 }
 
@@ -116,83 +120,101 @@ const char* const kLanguages[] = {"default", "en_CA", "en_GB", "en_US", "fr", "e
 class AcceleratorTest : public QObject {
     Q_OBJECT
 
-    // Starts a ruler and its dialog in `code` and walks every state of both windows.
-    ClashesByState walk(const char* code)
+    // Starts a ruler and its dialog in `code` and hands `check` every state of the window named.
+    template <typename Check>
+    void walk(const QString& code, const QString& window, Check check)
     {
         FakeServices fakes;
         RulerSettings s = DefaultSettings(StringTable::Builtin());
-        s.LanguageCode = code;
+        s.LanguageCode = code.toStdString();
         SettingsRecord record{};
         EncodeSettings(s, record);
-        [&] { QVERIFY(WriteSettingsFile((fakes.files.dataFolder() + QStringLiteral("dat")).toStdString(), record)); }();
+        QVERIFY(WriteSettingsFile((fakes.files.dataFolder() + QStringLiteral("dat")).toStdString(), record));
         TForm1 form(fakes.services());
         TPagesDlg dialog(form);
         dialog.EnsureForm();
-        dialog.show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(&dialog)); }();
-
-        ClashesByState states;
-        states[QStringLiteral("ruler menu")] = ClashesOf(ReachableIn(form.PopupMenu1));
-        for (int page = 0; page < dialog.PageControl1->count(); ++page) {
-            dialog.PageControl1->setCurrentIndex(page);
-            states[QStringLiteral("dialog page %1").arg(page)] = ClashesOf(ReachableIn(&dialog));
+        QCOMPARE(CurrentLanguage(), code);
+        if (window == QLatin1String("ruler menu")) {
+            check(window, MenuControls(form.PopupMenu1));
+        } else {
+            const auto states = DialogStates(&dialog, dialog.PageControl1);
+            QCOMPARE(static_cast<int>(states.size()), 5);
+            for (const auto& [state, reachable] : states) check(state, reachable);
         }
-        dialog.hide();
         UseLanguage(QStringLiteral("default"));
-        return states;
+    }
+
+    static void windowRows()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("window");
+        for (const char* code : kLanguages)
+            for (const char* window : {"dialog", "ruler menu"})
+                QTest::addRow("%s %s", code, window) << QString::fromLatin1(code) << QString::fromLatin1(window);
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetLocaleFolderForTesting(QStringLiteral(QUILLANE_LOCALE_DIR));
-        english_ = walk("default");
-        QVERIFY(!english_.empty());
-    }
+    void initTestCase() { SetLocaleFolderForTesting(QStringLiteral(QUILLANE_LOCALE_DIR)); }
 
-    void theWalkSeesEveryPageAndTheMenu()
-    {
-        // A walk that found nothing would pass every language.
-        QVERIFY(english_.count(QStringLiteral("ruler menu")));
-        QVERIFY(english_.count(QStringLiteral("dialog page 0")));
-        QVERIFY(english_.count(QStringLiteral("dialog page 4")));
-    }
-
-    void noClashTheEnglishDoesNotHave_data()
-    {
-        QTest::addColumn<QString>("code");
-        for (const char* code : kLanguages) QTest::newRow(code) << QString::fromLatin1(code);
-    }
-
-    void noClashTheEnglishDoesNotHave()
+    void noLetterTwiceInOneWindow_data() { windowRows(); }
+    void noLetterTwiceInOneWindow()
     {
         QFETCH(QString, code);
-        const ClashesByState translated = walk(code.toLatin1().constData());
+        QFETCH(QString, window);
         QStringList faults;
-        for (const auto& [state, clashes] : translated) {
-            const Clashes& english = english_[state];
-            for (const auto& [pair, description] : clashes)
-                if (!english.count(pair)) faults << state + QStringLiteral(": ") + description;
-        }
+        int letters = 0;
+        walk(code, window, [&](const QString& state, const Reachable& reachable) {
+            letters += static_cast<int>(reachable.size());
+            faults << ClashesIn(state, reachable);
+        });
+        // A walk that found nothing would pass every language.
+        QVERIFY(letters >= 8);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Qt underlines the letter at the text's baseline: under g, j, p, q or y the line runs into the
+    // letter's tail and cannot be seen.
+    void noUnderlineUnderADescender_data() { windowRows(); }
+    void noUnderlineUnderADescender()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, window);
+        QStringList faults;
+        walk(code, window, [&](const QString&, const Reachable& reachable) {
+            for (const Labelled& control : reachable) {
+                QChar raw;
+                AcceleratorOf(control.text, &raw);
+                if (QStringLiteral("gjpqy").contains(raw))
+                    faults << QStringLiteral("%1 '%2'").arg(control.place, control.text);
+            }
+        });
+        faults.removeDuplicates();
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void aClashIsSeen()
     {
-        // The walk must recognise a clash when there is one, or a pass would mean nothing.
-        QTabWidget tabs;
-        tabs.addTab(new QWidget, QStringLiteral("&First"));
-        auto* page = new QWidget;
-        tabs.addTab(page, QStringLiteral("&Second"));
-        auto* button = new QAbstractButtonStub(page);
-        button->setObjectName(QStringLiteral("stub"));
-        button->setText(QStringLiteral("&Fine"));
-        tabs.setCurrentIndex(1);
-        tabs.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        const Clashes found = ClashesOf(ReachableIn(&tabs));
-        QCOMPARE(found.size(), std::size_t{1});
-        QVERIFY(found.begin()->second.contains(QStringLiteral("Alt+F")));
+        // The walk must recognise a clash when there is one, or a pass would mean nothing: a
+        // tab's letter against a control of a page not shown, and against the window's button.
+        QWidget window;
+        auto* tabs = new QTabWidget(&window);
+        tabs->addTab(new QWidget, QStringLiteral("&First"));
+        auto* second = new QWidget;
+        tabs->addTab(second, QStringLiteral("&Second"));
+        auto* hidden = new QAbstractButtonStub(second);
+        hidden->setObjectName(QStringLiteral("fine"));
+        hidden->setText(QStringLiteral("&Fine"));
+        auto* button = new QAbstractButtonStub(&window);
+        button->setObjectName(QStringLiteral("send"));
+        button->setText(QStringLiteral("&Send"));
+        tabs->setCurrentIndex(0);
+        const auto states = DialogStates(&window, tabs);
+        QCOMPARE(static_cast<int>(states.size()), 2);
+        const QStringList firstPage = ClashesIn(states[0].first, states[0].second);
+        QCOMPARE(firstPage, QStringList{QStringLiteral("dialog page 0: send '&Send' and tab 1 '&Second' share Alt+S")});
+        const QStringList secondPage = ClashesIn(states[1].first, states[1].second);
+        QCOMPARE(secondPage.size(), 2);
+        QVERIFY(secondPage.join(QLatin1Char('\n')).contains(QStringLiteral("fine '&Fine' share Alt+F")));
         QCOMPARE(AcceleratorOf(QStringLiteral("Fish && &chips")), QLatin1Char('C'));
         QCOMPARE(AcceleratorOf(QStringLiteral("&étalonnage")), QChar(0xc9));
         QVERIFY(AcceleratorOf(QStringLiteral("No letter")).isNull());
@@ -206,8 +228,6 @@ private:
     protected:
         void paintEvent(QPaintEvent*) override {}
     };
-
-    ClashesByState english_;
 };
 
 QTEST_MAIN(AcceleratorTest)

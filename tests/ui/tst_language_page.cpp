@@ -41,32 +41,31 @@ constexpr int kSpanish = 5;
 // texts, the language group's title, the list's tooltip, the ruler's tooltip, its three menu items,
 // and the first line of the language help.
 const QStringList kBritishTexts{
-    u"Options Dialogue"_s, u"Cancel"_s, u"&Help"_s, u"&Appearance"_s, u"&Calibrate"_s, u"Up&date"_s, u"Lan&guage"_s,
-    u"&Licence"_s, u"&Language"_s, u"Available translations"_s, u"Right-click for options, Esc to exit"_s,
+    u"Options Dialogue"_s, u"Cancel"_s, u"&Help"_s, u"&Appearance"_s, u"&Calibrate"_s, u"Up&date"_s, u"La&nguage"_s,
+    u"&Licence"_s, u"Lang&uage"_s, u"Available translations"_s, u"Right-click for options, Esc to exit"_s,
     u"&Options..."_s, u"&Help..."_s, u"E&xit"_s,
     u"Choose the language of Quillane's menus, dialogue and help texts from the list."_s};
 const QStringList kFrenchTexts{
-    u"Options"_s, u"Annuler"_s, u"Aid&e"_s, u"&Apparence"_s, u"É&talonnage"_s, u"Mise à &jour"_s, u"Lan&gue"_s,
+    u"Options"_s, u"Annuler"_s, u"Aid&e"_s, u"&Apparence"_s, u"&Étalonnage"_s, u"&Mise à jour"_s, u"La&ngue"_s,
     u"L&icence"_s, u"&Langue"_s, u"Traductions disponibles"_s, u"Clic droit pour les options, Échap pour quitter"_s,
     u"&Options..."_s, u"&Aide..."_s, u"&Quitter"_s,
     u"Choisissez dans la liste la langue des menus, de la boîte de dialogue et des textes d’aide de Quillane."_s};
 const QStringList kSpanishTexts{
-    u"Opciones"_s, u"Cancelar"_s, u"A&yuda"_s, u"&Apariencia"_s, u"Cali&brar"_s, u"Ac&tualización"_s, u"I&dioma"_s,
-    u"&Licencia"_s, u"&Idioma"_s, u"Traducciones disponibles"_s, u"Clic derecho para las opciones, Esc para salir"_s,
-    u"&Opciones..."_s, u"A&yuda..."_s, u"&Salir"_s,
+    u"Opciones"_s, u"Cancelar"_s, u"Ayu&da"_s, u"&Apariencia"_s, u"Cali&brar"_s, u"Ac&tualización"_s, u"&Idioma"_s,
+    u"&Licencia"_s, u"Idio&ma"_s, u"Traducciones disponibles"_s, u"Clic derecho para las opciones, Esc para salir"_s,
+    u"&Opciones..."_s, u"&Ayuda..."_s, u"&Salir"_s,
     u"Elija en la lista el idioma de los menús, del cuadro de diálogo y de los textos de ayuda de Quillane."_s};
 // The program's own texts, shown when no catalogue serves the language.
 const QStringList kAsWritten{
-    u"Options Dialogue"_s, u"Cancel"_s, u"&Help"_s, u"&Appearance"_s, u"&Calibrate"_s, u"Up&date"_s, u"Lan&guage"_s,
-    u"&Licence"_s, u"&Language"_s, u"Available translations"_s, u"Right-click for options, Esc to exit"_s,
+    u"Options Dialogue"_s, u"Cancel"_s, u"&Help"_s, u"&Appearance"_s, u"&Calibrate"_s, u"Up&date"_s, u"La&nguage"_s,
+    u"&Licence"_s, u"Lang&uage"_s, u"Available translations"_s, u"Right-click for options, Esc to exit"_s,
     u"&Options..."_s, u"&Help..."_s, u"E&xit"_s, u"Memo4Line1"_s};
 
 const QStringList kPlaceholders{u"Memo4Line1"_s, u""_s, u"Memo4Line2"_s, u""_s, u"Memo4Line3"_s};
 
-QString opacityText(int position, const QString& word)
-{
-    return QLocale::system().toString(position * 100.0 / 255.0, 'f', 2) + u"% "_s + word;
-}
+// Each language in its own name, in one order, whatever the interface speaks.
+const QStringList kOwnNames{u"Nederlands"_s, u"English (Canada)"_s, u"English (United Kingdom)"_s,
+                            u"English (United States)"_s, u"Français"_s, u"Español"_s};
 
 } // namespace
 
@@ -159,10 +158,32 @@ private slots:
         QCOMPARE(dlg_->ListBox1->count(), 6);
         QCOMPARE(dlg_->ListBox2->count(), 6);
         QCOMPARE(codes, QStringList({u"nl"_s, u"en_CA"_s, u"en_GB"_s, u"en_US"_s, u"fr"_s, u"es"_s}));
-        QCOMPARE(names, QStringList({u"Dutch"_s, u"English (Canada)"_s, u"English (United Kingdom)"_s,
-                                     u"English (United States)"_s, u"French"_s, u"Spanish"_s}));
+        QCOMPARE(names, kOwnNames);
         QCOMPARE(seenTexts(), kBritishTexts);
         QVERIFY(!dlg_->RetranslatePending);
+    }
+
+    // A user who chose a language they cannot read must still find their own in the list, before
+    // and after a switch.
+    void theNamesAreTheLanguagesOwnInEveryLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        for (const char* code : {"default", "en_CA", "en_GB", "en_US", "fr", "es", "nl"}) QTest::newRow(code) << QByteArray(code);
+    }
+    void theNamesAreTheLanguagesOwnInEveryLanguage()
+    {
+        QFETCH(QByteArray, code);
+        start(code.toStdString());
+        openOnLanguagePage();
+        const auto names = [this] {
+            QStringList seen;
+            for (int i = 0; i < dlg_->ListBox2->count(); ++i) seen << dlg_->ListBox2->item(i)->text();
+            return seen;
+        };
+        QCOMPARE(names(), kOwnNames);
+        clickLanguage(code == "nl" ? kFrench : kDutch);
+        QVERIFY(!dlg_->RetranslatePending);
+        QCOMPARE(names(), kOwnNames);
     }
 
     void theStoredLanguageIsSelectedWhenTheDialogOpens_data()
@@ -197,8 +218,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("opaque");
         QTest::addColumn<QString>("version");
-        QTest::newRow("French") << kFrench << u"fr"_s << kFrenchTexts << u"Opaque"_s << u"Version"_s;
-        QTest::newRow("Spanish") << kSpanish << u"es"_s << kSpanishTexts << u"Opaco"_s << u"Versión"_s;
+        QTest::newRow("French") << kFrench << u"fr"_s << kFrenchTexts << u"50,20\u00a0% opaque"_s << u"Version"_s;
+        QTest::newRow("Spanish") << kSpanish << u"es"_s << kSpanishTexts << u"50,20% opaco"_s << u"Versión"_s;
     }
     void clickingALanguageSwitchesBothWindowsAtOnce()
     {
@@ -210,13 +231,13 @@ private slots:
         start("en_GB");
         openOnLanguagePage();
         dlg_->TrackBar1->setValue(128);
-        QCOMPARE(dlg_->Label3->text(), opacityText(128, u"Opaque"_s));
+        QCOMPARE(dlg_->Label3->text(), u"50.20% Opaque"_s);
 
         clickLanguage(row);
         QCOMPARE(form_->LanguageCode, code);
         QCOMPARE(seenTexts(), texts);
         QCOMPARE(selectedRow(), row);
-        QCOMPARE(dlg_->Label3->text(), opacityText(128, opaque));
+        QCOMPARE(dlg_->Label3->text(), opaque);
         QCOMPARE(form_->AlphaBlendValue(), 128);
         QCOMPARE(dlg_->Label1->text(), version);
         QVERIFY(!dlg_->RetranslatePending);
@@ -225,7 +246,7 @@ private slots:
         QCOMPARE(form_->LanguageCode, u"en_GB"_s);
         QCOMPARE(seenTexts(), kBritishTexts);
         QCOMPARE(selectedRow(), kBritish);
-        QCOMPARE(dlg_->Label3->text(), opacityText(128, u"Opaque"_s));
+        QCOMPARE(dlg_->Label3->text(), u"50.20% Opaque"_s);
     }
 
     void theChoiceIsSavedForTheNextStart()
@@ -260,7 +281,7 @@ private slots:
         QCOMPARE(form_->Exit1->text(), u"untouched"_s);
         QCOMPARE(dlg_->Button1->text(), u"untouched"_s);
         QCOMPARE(selectedRow(), kSpanish);
-        QCOMPARE(dlg_->Label3->text(), opacityText(255, u"Opaco"_s));
+        QCOMPARE(dlg_->Label3->text(), u"100,00% opaco"_s);
         QVERIFY(!dlg_->RetranslatePending);
 
         // A Ctrl+click takes the selection away; the choice selects the language in force again.
@@ -290,7 +311,7 @@ private slots:
         QCOMPARE(form_->LanguageCode, u"nl"_s);
         QCOMPARE(selectedRow(), kDutch);
         QCOMPARE(form_->Exit1->text(), u"&Afsluiten"_s);
-        QCOMPARE(dlg_->Label3->text(), opacityText(255, u"Dekkend"_s));
+        QCOMPARE(dlg_->Label3->text(), u"100,00% dekkend"_s);
     }
 
     // The lines of an earlier update check give way to the help on updating, in the new language.

@@ -33,7 +33,7 @@ const QRect kDefaultGeometry(100, 100, 622, 42);
 // What the transparency label reads in the user's own number format.
 QString opacityText(double percent)
 {
-    return QLocale::system().toString(percent, 'f', 2) + QStringLiteral("% Opaque");
+    return QString::number(percent, 'f', 2) + QStringLiteral("% Opaque");
 }
 
 } // namespace
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(dlg_->minimumSize(), dlg_->maximumSize());
         QCOMPARE(dlg_->pos(), QPoint(320, 250));
         const QStringList tabs{QStringLiteral("&Appearance"), QStringLiteral("&Calibrate"), QStringLiteral("Up&date"),
-                               QStringLiteral("Lan&guage"), QStringLiteral("&Licence")};
+                               QStringLiteral("La&nguage"), QStringLiteral("&Licence")};
         const QStringList sheets{QStringLiteral("TabSheet1"), QStringLiteral("TabSheet3"), QStringLiteral("TabSheet4"),
                                  QStringLiteral("TabSheet6"), QStringLiteral("TabSheet5")};
         QCOMPARE(dlg_->PageControl1->count(), 5);

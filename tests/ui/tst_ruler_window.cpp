@@ -71,7 +71,7 @@ private slots:
         QStringList commands;
         for (qsizetype i = 3; i < items.size() - 2; ++i) commands << items[i]->text();
         QCOMPARE(commands, (QStringList{QStringLiteral("&Turn"), QStringLiteral("&Next unit"),
-                                        QStringLiteral("&See-through"), QStringLiteral("Stay on to&p"),
+                                        QStringLiteral("&See-through"), QStringLiteral("St&ay on top"),
                                         QStringLiteral("Snap to &edges"), QStringLiteral("&Centre"),
                                         QStringLiteral("Ne&w ruler"), QStringLiteral("&Measure on screen")}));
         QAction* measure = items[items.size() - 3];
