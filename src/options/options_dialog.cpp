@@ -10,20 +10,23 @@
 #include "ruler/ruler_window.h"
 #include "version.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
-#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -38,6 +41,7 @@ namespace {
 const QColor kHeaderStrip(247, 247, 247);
 // The dialog's size when its texts fit at 96 dpi; larger texts make it grow.
 constexpr QSize kDesignSize(538, 389);
+constexpr int kDesignExplanationHeight = 50;
 
 // A file the user took every write permission from is kept, as a read-only file is elsewhere.
 bool MarkedReadOnly(const QString& path)
@@ -69,7 +73,10 @@ void RaiseDesignMinimums(QWidget* widget)
     const QSizePolicy policy = widget->sizePolicy();
     QSize needed = widget->minimumSizeHint().expandedTo(QSize(0, 0));
     // A control that may not shrink below its size hint needs the whole hint (a button's text).
-    if (!(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag)) needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
+    // So does a box that shows a value or a choice.
+    const bool showsValue = qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget);
+    if (showsValue || !(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag))
+        needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
     if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag)) needed.setHeight(std::max(needed.height(), widget->sizeHint().height()));
     widget->setMinimumSize(designed.expandedTo(needed));
 }
@@ -275,6 +282,9 @@ void TPagesDlg::fitToContents()
     // The calibration's two message lines wrap across the page's width. Qt's layouts do not carry a
     // wrapped text's height up to a fixed dialog, so each keeps two lines (a short message does
     // not make the dialog jump) and more where its text needs them at the width it will have.
+    // The explanation beside the arrows shows three lines at any text size before it scrolls.
+    Memo2->setMinimumHeight(std::max(kDesignExplanationHeight, 3 * Memo2->fontMetrics().lineSpacing() + 2 * Memo2->frameWidth()
+                                                                   + 2 * static_cast<int>(Memo2->document()->documentMargin())));
     const std::initializer_list<QLabel*> messages{RulerLengthLbl, CalibrationMessage};
     for (QLabel* message : messages) message->setMinimumHeight(2 * message->fontMetrics().lineSpacing());
     // Layouts keep what they measured, and the hidden pages are not told of a change within them.
