@@ -83,6 +83,7 @@ void TPagesDlg::FormPaint()
     // transparency label's built-in text.
     selectLanguage();
     TrackBar1Change();
+    fitToContents();
     RetranslatePending = false;
 }
 

@@ -10,20 +10,27 @@
 #include "ruler/ruler_window.h"
 #include "version.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <exception>
 
 namespace quillane {
@@ -32,6 +39,9 @@ namespace {
 
 // The grey of the pages' header strips.
 const QColor kHeaderStrip(247, 247, 247);
+// The dialog's size when its texts fit at 96 dpi; larger texts make it grow.
+constexpr QSize kDesignSize(538, 389);
+constexpr int kDesignExplanationHeight = 50;
 
 // A file the user took every write permission from is kept, as a read-only file is elsewhere.
 bool MarkedReadOnly(const QString& path)
@@ -41,15 +51,52 @@ bool MarkedReadOnly(const QString& path)
     return QFile::exists(path) && !(QFile::permissions(path) & write);
 }
 
+// The form gives some controls and groups the size they were designed at, and Qt's layouts take an
+// explicit minimum size as final: a longer text, a larger font or a higher dpi raises it to what
+// the text needs. Children first, so that a group's need includes its controls' raised sizes.
+void RaiseDesignMinimums(QWidget* widget)
+{
+    static const char* const kDesignMinimum = "quillaneDesignMinimum";
+    for (QObject* child : widget->children())
+        if (auto* control = qobject_cast<QWidget*>(child); control && !control->isWindow()) RaiseDesignMinimums(control);
+    // A wrapped text's height is set where its width is known (fitToContents).
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) return;
+    // What a memo or a list holds scrolls; its designed size is enough.
+    if (qobject_cast<QAbstractScrollArea*>(widget)) return;
+    QVariant design = widget->property(kDesignMinimum);
+    if (!design.isValid()) {
+        design = widget->minimumSize();
+        widget->setProperty(kDesignMinimum, design);
+    }
+    const QSize designed = design.toSize();
+    if (designed.isNull()) return;
+    const QSizePolicy policy = widget->sizePolicy();
+    QSize needed = widget->minimumSizeHint().expandedTo(QSize(0, 0));
+    // A control that may not shrink below its size hint needs the whole hint (a button's text).
+    // So does a box that shows a value or a choice.
+    const bool showsValue = qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget);
+    if (showsValue || !(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag))
+        needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
+    if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag)) needed.setHeight(std::max(needed.height(), widget->sizeHint().height()));
+    widget->setMinimumSize(designed.expandedTo(needed));
+}
+
 } // namespace
+
+int WrappedHeight(const QLabel& label, int width)
+{
+    const QRect bounds(0, 0, std::max(1, width - label.contentsMargins().left() - label.contentsMargins().right()), QWIDGETSIZE_MAX);
+    return label.fontMetrics().boundingRect(bounds, Qt::TextWordWrap, label.text()).height() + label.contentsMargins().top()
+           + label.contentsMargins().bottom();
+}
 
 TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(form1)
 {
     setObjectName(QStringLiteral("PagesDlg"));
-    // A fixed dialog border: the pages are laid out to the pixel, so no maximising either.
+    // A fixed dialog border, sized to what the pages hold (see fitToContents); no maximising.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(538, 389);
+    setFixedSize(kDesignSize);
     move(320, 250);
     setWindowIcon(Form1.windowIcon());
     Form1.PagesDlg = this;
@@ -166,6 +213,7 @@ void TPagesDlg::connectHandlers()
 
 bool TPagesDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (stretching_ && stretchEvent(watched, event)) return true;
     if (event->type() == QEvent::KeyPress && enterInCalibrationBox(watched, *static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
@@ -220,10 +268,63 @@ void TPagesDlg::EnsureForm()
     setLocale(InterfaceLocale());
     selectLanguage();
     UpdateCalibrationControls();
+    fitToContents();
+}
+
+void TPagesDlg::fitToContents()
+{
+    if (!ui_) return;
+    // The language list shows its longest name whole, without a sideways scroll bar.
+    const int listWidth = ListBox2->sizeHintForColumn(0) + 2 * ListBox2->frameWidth()
+                          + ListBox2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox2) + 8;
+    ListBox2->setMinimumWidth(std::max(200, listWidth));
+    // Lifted first, or the old fixed size would be all the layout can report.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The calibration's two message lines wrap across the page's width. Qt's layouts do not carry a
+    // wrapped text's height up to a fixed dialog, so each keeps two lines (a short message does
+    // not make the dialog jump) and more where its text needs them at the width it will have.
+    // The explanation beside the arrows shows three lines at any text size before it scrolls.
+    Memo2->setMinimumHeight(std::max(kDesignExplanationHeight, 3 * Memo2->fontMetrics().lineSpacing() + 2 * Memo2->frameWidth()
+                                                                   + 2 * static_cast<int>(Memo2->document()->documentMargin())));
+    const std::initializer_list<QLabel*> messages{RulerLengthLbl, CalibrationMessage};
+    for (QLabel* message : messages) message->setMinimumHeight(2 * message->fontMetrics().lineSpacing());
+    // Layouts keep what they measured, and the hidden pages are not told of a change within them.
+    const auto forgetMeasures = [this] {
+        for (QWidget* widget : findChildren<QWidget*>()) widget->updateGeometry();
+        for (QLayout* each : findChildren<QLayout*>()) each->invalidate();
+    };
+    const auto needed = [&] {
+        forgetMeasures();
+        RaiseDesignMinimums(PageControl1);
+        RaiseDesignMinimums(Panel2);
+        forgetMeasures();
+        return layout()->totalMinimumSize().expandedTo(kDesignSize);
+    };
+    const int width = messageWidth(needed().width());
+    for (QLabel* message : messages)
+        message->setMinimumHeight(std::max(message->minimumHeight(), WrappedHeight(*message, width)));
+    const QSize want = needed();
+    setFixedSize(want);
+}
+
+int TPagesDlg::messageWidth(int dialogWidth) const
+{
+    // The message lines span the calibration group: the dialog less the tab pane's frame, the
+    // page's margins, the group's frame and title, and the group's own margins.
+    QWidget* group = CalibrationMessage->parentWidget();
+    group->ensurePolished();
+    const int pane = 2 * PageControl1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControl1);
+    const QMargins page = ui_->CalibrationRow->contentsMargins();
+    const QMargins frame = group->contentsMargins();
+    const QMargins grid = group->layout()->contentsMargins();
+    return dialogWidth - pane - page.left() - page.right() - frame.left() - frame.right() - grid.left() - grid.right();
 }
 
 void TPagesDlg::setVisible(bool visible)
 {
+    // The pointer and the keys go back before the dialog goes.
+    if (!visible && ui_) endStretch(true);
     if (visible) {
         EnsureForm();
         // The memos' context menus and the colour chooser are Qt's.
@@ -257,10 +358,7 @@ void TPagesDlg::FormShow()
 
     ThisVersion();
     Label1->setText(_("Version "));
-    Label1->adjustSize();
-    Label2->move(Label1->x() + Label1->width() + 10, Label2->y());
     Label2->setText(VersionText);
-    Label2->adjustSize();
     CheckBox1->setChecked(Form1.CheckUpdatesOnStartup);
 }
 
@@ -378,7 +476,6 @@ void TPagesDlg::TrackBar1Change()
     const QString percent = InterfaceLocale().toString(position * 100.0 / 255.0, 'f', 2) +
                             QString::fromStdString(CurrentNumberStyle().beforePercentInSentence) + QLatin1Char('%');
     Label3->setText(_("%1 Opaque").arg(percent));
-    Label3->adjustSize();
 }
 
 void TPagesDlg::SpeedButton4Click()
@@ -425,10 +522,11 @@ void TPagesDlg::UpdateCalibrationControls()
     if (!ui_) return;
     // Pixels and percent of the screen do not depend on the calibration.
     const bool calibrated = Form1.Units != ruPixel && Form1.Units != ruPercent;
-    for (QWidget* control : std::initializer_list<QWidget*>{HorizontalPpiEdit, VerticalPpiEdit, MonitorSizeBtn,
-                                                            KnownLengthEdit, KnownLengthUnit, KnownLengthSetBtn, BankCardBtn})
+    for (QWidget* control : std::initializer_list<QWidget*>{HorizontalPpiEdit, VerticalPpiEdit, MonitorSizeBtn, KnownLengthEdit,
+                                                            KnownLengthUnit, KnownLengthSetBtn, BankCardBtn, StretchBtn})
         control->setEnabled(calibrated);
     ShowCalibration();
+    showRulerLength();
     if (!calibrated) {
         HUpDown->setEnabled(false);
         VUpDown->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "core/colour.h"
 #include "options/up_down.h"
+#include "options/typed_boxes.h"
 #include "options/update_check.h"
 
 #include <QDialog>
@@ -11,8 +12,6 @@
 class QColorDialog;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
-class QSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -28,6 +27,9 @@ class QToolButton;
 class Ui_TPagesDlg;
 
 namespace quillane {
+
+// The height `label`'s text takes wrapped at `width`.
+int WrappedHeight(const QLabel& label, int width);
 
 class TForm1;
 class VersionDownload;
@@ -70,6 +72,9 @@ public:
     void MonitorSizeBtnClick();
     void KnownLengthSetBtnClick();
     void BankCardBtnClick();
+    // Hands the pointer and the arrow keys to the ruler until Enter, a click on the page or Esc.
+    void StretchBtnClick();
+    bool Stretching() const { return stretching_; }
     void HelpBtnClick();
     void ListBox1Click();
     void FormPaint();
@@ -86,6 +91,11 @@ public:
     void ShowCalibration();
     // The program's own version as "%d.%d.%d.%d", into VersionText.
     void ThisVersion();
+    // Fixes the dialog's size at what its pages need in the present language, fonts and dpi, and
+    // never below the size it was designed at.
+    void fitToContents();
+    // How wide the calibration's message lines are in a dialog that wide.
+    int messageWidth(int dialogWidth) const;
 
     // The ruler this dialog edits.
     TForm1& Form1;
@@ -124,13 +134,17 @@ public:
     UpDown* HUpDown = nullptr;
     UpDown* VUpDown = nullptr;
     QToolButton* SpeedButton2 = nullptr;
-    QSpinBox* HorizontalPpiEdit = nullptr;
-    QSpinBox* VerticalPpiEdit = nullptr;
+    PpiBox* HorizontalPpiEdit = nullptr;
+    PpiBox* VerticalPpiEdit = nullptr;
     QPushButton* MonitorSizeBtn = nullptr;
-    QDoubleSpinBox* KnownLengthEdit = nullptr;
+    LengthBox* KnownLengthEdit = nullptr;
     QComboBox* KnownLengthUnit = nullptr;
     QPushButton* KnownLengthSetBtn = nullptr;
     QPushButton* BankCardBtn = nullptr;
+    QPushButton* StretchBtn = nullptr;
+    // The ruler's length in pixels and what the typed length makes of it, or why the unit needs
+    // no calibration.
+    QLabel* RulerLengthLbl = nullptr;
     // Why a calibration was refused, or what it was set from.
     QLabel* CalibrationMessage = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
@@ -175,6 +189,20 @@ private:
     void setUpCalibratePage();
     // The ruler's calibration changed here: drawn, kept for its monitor and shown.
     void calibrationChanged();
+    // Shown on the page; the dialog's size follows it.
+    void showCalibrationMessage(const QString& text);
+    // Sets a wrapped line of the page, and lets the dialog grow when the text needs it.
+    void showWrapped(QLabel* label, const QString& text);
+    // A typed pixels-per-inch value beyond the range, and the value kept.
+    void refusedPpi(const QString& typed, int now);
+    // The ruler's length and what the known length would make of it, or why it does not matter.
+    void showRulerLength();
+    // The known length as typed, with its unit: "85.60 mm".
+    QString knownLengthText() const;
+    // The stretch step: the dialog holds the pointer and keys and passes them to the ruler.
+    void startStretch(const QString& instructions);
+    void endStretch(bool keep);
+    bool stretchEvent(QObject* watched, QEvent* event);
     // Enter in a value or length box takes what was typed and keeps the dialog open.
     bool enterInCalibrationBox(QObject* watched, const QKeyEvent& key);
     // The update page's controls and its timer: bound, drawn and connected.
@@ -183,6 +211,14 @@ private:
     void addMemoLine(const QString& line);
 
     std::unique_ptr<Ui_TPagesDlg> ui_;
+    bool stretching_ = false;
+    // A press on the ruler during the stretch step: its drag goes to the ruler wherever it leads.
+    bool draggingRuler_ = false;
+    bool forwarding_ = false;
+    // What was typed in a box was refused when Enter took it: Enter then sets nothing.
+    bool typingRefused_ = false;
+    // Where the ruler was when the stretch step began; Esc puts it back.
+    QRect stretchStart_;
 };
 
 } // namespace quillane

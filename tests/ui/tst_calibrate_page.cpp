@@ -5,6 +5,7 @@
 #include "ruler/ruler_window.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 #include <sys/stat.h>
@@ -56,6 +58,20 @@ private:
     {
         dlg_->show();
         dlg_->PageControl1->setCurrentWidget(dlg_->TabSheet3);
+    }
+
+    // Presses the ruler's far end through the dialog, which holds the pointer in the stretch step,
+    // and drags it along the ruler's length.
+    void dragRulerEnd(int by)
+    {
+        const bool horizontal = form_->Orientation == roHorizontal;
+        const QPoint end = form_->geometry().topLeft()
+                           + (horizontal ? QPoint(form_->width() - 2, form_->height() / 2) : QPoint(form_->width() / 2, form_->height() - 2));
+        const QPoint to = end + (horizontal ? QPoint(by, 0) : QPoint(0, by));
+        QTest::mousePress(dlg_.get(), Qt::LeftButton, {}, dlg_->mapFromGlobal(end));
+        QTest::mouseMove(dlg_.get(), dlg_->mapFromGlobal((end + to) / 2));
+        QTest::mouseMove(dlg_.get(), dlg_->mapFromGlobal(to));
+        QTest::mouseRelease(dlg_.get(), Qt::LeftButton, {}, dlg_->mapFromGlobal(to));
     }
 
     void typeInto(QAbstractSpinBox* box, const QString& text)
@@ -106,18 +122,66 @@ private slots:
     void aTypedValueOutsideTheRangeIsNotTaken_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("below 20") << u"19"_s;
-        QTest::newRow("above 2000") << u"2001"_s;
-        QTest::newRow("negative") << u"-96"_s;
-        QTest::newRow("not a number") << u"abc"_s;
+        // Whether the range is given: keys that can make no number are refused as they are typed.
+        QTest::addColumn<bool>("said");
+        QTest::newRow("below 20") << u"19"_s << true;
+        QTest::newRow("ten") << u"10"_s << true;
+        QTest::newRow("above 2000") << u"2001"_s << true;
+        QTest::newRow("far above") << u"5000"_s << true;
+        QTest::newRow("nine digits") << u"999999999"_s << true;
+        QTest::newRow("negative") << u"-96"_s << false;
+        QTest::newRow("not a number") << u"abc"_s << false;
     }
     void aTypedValueOutsideTheRangeIsNotTaken()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, said);
         showCalibratePage();
         typeInto(dlg_->HorizontalPpiEdit, typed);
         QVERIFY(form_->PixelsPerInchX >= 20 && form_->PixelsPerInchX <= 2000);
         QCOMPARE(dlg_->HorizontalPpiEdit->value(), form_->PixelsPerInchX);
+        QCOMPARE(dlg_->HorizontalPpiEdit->text(), QString::number(form_->PixelsPerInchX));
+        const QString message = dlg_->CalibrationMessage->text();
+        QCOMPARE(message.contains(u"20 to 2000"_s), said);
+        if (said) QVERIFY2(message.contains(typed) && message.contains(u"stays 96"_s), qPrintable(message));
+    }
+
+    // A length is typed with a point or a comma whatever the language's own decimal sign.
+    void aLengthTakesEitherDecimalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        const QLocale french(QLocale::French, QLocale::France);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("French, point") << french << u"85.6"_s << 85.6;
+        QTest::newRow("French, comma") << french << u"85,6"_s << 85.6;
+        QTest::newRow("English, point") << english << u"85.6"_s << 85.6;
+        QTest::newRow("English, comma") << english << u"85,6"_s << 85.6;
+        QTest::newRow("English, whole") << english << u"131"_s << 131.0;
+        QTest::newRow("French, two decimals") << french << u"5.18"_s << 5.18;
+    }
+    void aLengthTakesEitherDecimalSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        showCalibratePage();
+        dlg_->KnownLengthEdit->setLocale(locale);
+        dlg_->KnownLengthEdit->setValue(1);
+        typeInto(dlg_->KnownLengthEdit, typed);
+        QCOMPARE(dlg_->KnownLengthEdit->value(), expected);
+    }
+
+    void aLengthBeyondItsRangeIsRefusedWithTheRange()
+    {
+        showCalibratePage();
+        dlg_->KnownLengthEdit->setValue(85.6);
+        typeInto(dlg_->KnownLengthEdit, u"20000"_s);
+        // The box follows the keys, so the last length it could take stays: 2000.
+        QCOMPARE(dlg_->KnownLengthEdit->value(), 2000.0);
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        QVERIFY2(dlg_->CalibrationMessage->text().contains(u"outside 0 to 10,000"_s), qPrintable(dlg_->CalibrationMessage->text()));
     }
 
     void fromTheMonitorsSize_data()
@@ -199,13 +263,103 @@ private slots:
         QCOMPARE(dlg_->VerticalPpiEdit->value(), expectedY);
     }
 
-    void theBankCardIsOneClick()
+    // The card gives the length only; nothing is set until the ruler spans the card and Set is pressed.
+    void theBankCardSetsNothingUntilTheRulerIsStretchedAndSet()
     {
         showCalibratePage();
-        form_->SetWidth(529);  // a card's 85.60 mm on a 157-pixels-per-inch panel
         dlg_->BankCardBtn->click();
         QCOMPARE(dlg_->KnownLengthEdit->value(), 85.60);
+        QVERIFY(dlg_->Stretching());
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        QVERIFY2(dlg_->CalibrationMessage->text().contains(u"85.60 mm"_s), qPrintable(dlg_->CalibrationMessage->text()));
+        // 622 pixels as a card's 85.60 mm would be 185 pixels per inch: said, not set.
+        QVERIFY2(dlg_->RulerLengthLbl->text().contains(u"622 pixels"_s), qPrintable(dlg_->RulerLengthLbl->text()));
+        QVERIFY(dlg_->RulerLengthLbl->text().contains(u"185"_s));
+        dragRulerEnd(-93);  // a card's 85.60 mm on a 157-pixels-per-inch panel
+        QTest::keyClick(dlg_.get(), Qt::Key_Return);
+        QVERIFY(!dlg_->Stretching());
+        QCOMPARE(form_->Width(), 529);
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        const QString before = dlg_->RulerLengthLbl->text();
+        QVERIFY2(before.contains(u"529 pixels"_s) && before.contains(u"85.60 mm"_s) && before.contains(u"157"_s)
+                     && before.contains(u"(now 96)"_s),
+                 qPrintable(before));
+        dlg_->KnownLengthSetBtn->click();
         QCOMPARE(form_->PixelsPerInchX, 157);
+        const QString after = dlg_->CalibrationMessage->text();
+        QVERIFY2(after.contains(u"85.60 mm"_s) && after.contains(u"529 pixels"_s) && after.contains(u"157 pixels per inch"_s)
+                     && after.contains(u"was 96"_s),
+                 qPrintable(after));
+    }
+
+    // While the step lasts the dialog holds the pointer and keys; the ruler gets what is meant for it.
+    void theStretchStepHandsThePointerAndKeysToTheRuler_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("dragBy");
+        QTest::addColumn<int>("arrows");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("drag the end, Enter") << int(roHorizontal) << -93 << 0 << u"enter"_s << 529;
+        QTest::newRow("drag longer, click on the page") << int(roHorizontal) << 120 << 0 << u"click"_s << 742;
+        QTest::newRow("arrows, click on a button of the page") << int(roHorizontal) << 0 << 3 << u"button"_s << 625;
+        QTest::newRow("shift arrows shorter, Enter") << int(roHorizontal) << 0 << -20 << u"enter"_s << 602;
+        QTest::newRow("drag and arrows, Esc") << int(roHorizontal) << 50 << 2 << u"escape"_s << 622;
+        QTest::newRow("vertical, drag the end") << int(roVertical) << -22 << 0 << u"enter"_s << 600;
+        QTest::newRow("vertical, arrows") << int(roVertical) << 0 << 1 << u"click"_s << 623;
+    }
+    void theStretchStepHandsThePointerAndKeysToTheRuler()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, dragBy);
+        QFETCH(int, arrows);
+        QFETCH(QString, ending);
+        QFETCH(int, expected);
+        form_->SetOrientation(static_cast<RulerOrientation>(orientation));
+        const QPoint place = form_->pos();
+        showCalibratePage();
+        dlg_->StretchBtn->click();
+        QVERIFY(dlg_->Stretching());
+        QVERIFY(!dlg_->CalibrationMessage->text().isEmpty());
+        if (dragBy) dragRulerEnd(dragBy);
+        const bool vertical = orientation == roVertical;
+        // Ten at a time with Shift.
+        const int shifted = std::abs(arrows) >= 10 ? arrows / 10 : 0;
+        for (int i = 0; i < std::abs(shifted); ++i)
+            QTest::keyClick(dlg_.get(), shifted > 0 ? (vertical ? Qt::Key_Down : Qt::Key_Right) : (vertical ? Qt::Key_Up : Qt::Key_Left),
+                            Qt::ShiftModifier);
+        const int single = arrows - shifted * 10;
+        for (int i = 0; i < std::abs(single); ++i)
+            QTest::keyClick(dlg_.get(), single > 0 ? (vertical ? Qt::Key_Down : Qt::Key_Right) : (vertical ? Qt::Key_Up : Qt::Key_Left));
+        const int length = vertical ? form_->Height() : form_->Width();
+        QVERIFY2(dlg_->RulerLengthLbl->text().contains(u"%1 pixels"_s.arg(length)), qPrintable(dlg_->RulerLengthLbl->text()));
+        if (ending == u"enter"_s) QTest::keyClick(dlg_.get(), Qt::Key_Return);
+        else if (ending == u"escape"_s) QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+        else if (ending == u"click"_s) QTest::mouseClick(dlg_.get(), Qt::LeftButton, {}, QPoint(5, dlg_->height() - 5));
+        else QTest::mouseClick(dlg_->KnownLengthSetBtn, Qt::LeftButton);
+        QVERIFY(!dlg_->Stretching());
+        QVERIFY(dlg_->isVisible());
+        QCOMPARE(vertical ? form_->Height() : form_->Width(), expected);
+        QCOMPARE(form_->pos(), place);
+        // Ending the step sets nothing, not even through the button it was ended on.
+        QCOMPARE(form_->PixelsPerInchX, 96);
+        QCOMPARE(form_->PixelsPerInchY, 96);
+        QVERIFY2(dlg_->CalibrationMessage->text().contains(u"%1 pixels"_s.arg(expected)),
+                 qPrintable(dlg_->CalibrationMessage->text()));
+        // The pointer is the page's again.
+        QTest::mouseClick(dlg_->KnownLengthSetBtn, Qt::LeftButton);
+        QVERIFY(dlg_->CalibrationMessage->text().contains(u"real length first"_s));
+    }
+
+    void closingTheDialogEndsTheStretchStep()
+    {
+        showCalibratePage();
+        dlg_->StretchBtn->click();
+        QVERIFY(dlg_->Stretching());
+        dlg_->hide();
+        QVERIFY(!dlg_->Stretching());
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     }
 
     void aKnownLengthOutOfRangeIsRefused_data()
@@ -234,12 +388,18 @@ private slots:
         form_->SetUnits(ruPixel);
         dlg_->UpdateCalibrationControls();
         for (QWidget* control : std::initializer_list<QWidget*>{dlg_->HorizontalPpiEdit, dlg_->VerticalPpiEdit,
-                                                                dlg_->MonitorSizeBtn, dlg_->KnownLengthSetBtn, dlg_->BankCardBtn})
+                                                                dlg_->MonitorSizeBtn, dlg_->KnownLengthSetBtn, dlg_->BankCardBtn,
+                                                                dlg_->StretchBtn})
             QVERIFY(!control->isEnabled());
+        // Why, on the page itself and in sight.
+        QVERIFY(dlg_->RulerLengthLbl->isVisible());
+        QVERIFY2(dlg_->RulerLengthLbl->text().contains(u"do not depend on the calibration"_s), qPrintable(dlg_->RulerLengthLbl->text()));
         form_->SetUnits(ruCentimetre);
         dlg_->UpdateCalibrationControls();
         QVERIFY(dlg_->MonitorSizeBtn->isEnabled());
         QVERIFY(dlg_->VerticalPpiEdit->isEnabled());
+        QVERIFY(dlg_->StretchBtn->isEnabled());
+        QVERIFY(dlg_->RulerLengthLbl->text().contains(u"622 pixels"_s));
     }
 
     // ---- Each monitor its own calibration ------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -83,7 +84,10 @@ private slots:
         QVERIFY(!dlg_->isVisible());
         dlg_->EnsureForm();
         QCOMPARE(dlg_->windowTitle(), QStringLiteral("Options Dialogue"));
-        QCOMPARE(dlg_->size(), QSize(538, 389));
+        // As wide as designed; the Calibrate page's length and message lines make it taller, but it
+        // stays well within a small laptop's screen.
+        QCOMPARE(dlg_->width(), 538);
+        QVERIFY2(dlg_->height() >= 389 && dlg_->height() <= 768 - 64, qPrintable(QString::number(dlg_->height())));
         QCOMPARE(dlg_->minimumSize(), dlg_->maximumSize());
         QCOMPARE(dlg_->pos(), QPoint(320, 250));
         const QStringList tabs{QStringLiteral("&Appearance"), QStringLiteral("&Calibrate"), QStringLiteral("Up&date"),
@@ -127,15 +131,18 @@ private slots:
         QTest::newRow("RadioButton4") << u"GroupBox3"_s << QRect(16, 76, 95, 17) << none << none;
         QTest::newRow("SpeedButton5") << u"GroupBox7"_s << QRect(19, 21, 78, 78) << u"Reset all values to defaults"_s << none;
         QTest::newRow("GroupBox5") << u"TabSheet1"_s << QRect(16, 180, 500, 125) << none << none;
-        QTest::newRow("SpeedButton1") << u"GroupBox5"_s << QRect(14, 30, 78, 78) << u"Skeletonize"_s << none;
-        QTest::newRow("TrackBar1") << u"GroupBox5"_s << QRect(94, 49, 302, 40) << u"Set transparency"_s << none;
+        // As wide as "Skeletonize" needs, which 78 pixels cut: the track bar starts that much later.
+        QTest::newRow("SpeedButton1") << u"GroupBox5"_s << QRect(14, 30, 85, 78) << u"Skeletonize"_s << none;
+        QTest::newRow("TrackBar1") << u"GroupBox5"_s << QRect(101, 56, 302, 40) << u"Set transparency"_s << none;
         QTest::newRow("SpeedButton4") << u"GroupBox5"_s << QRect(402, 30, 78, 78) << u"Opaque"_s << none;
         QTest::newRow("GroupBox9") << u"TabSheet3"_s << QRect(16, 60, 500, 58) << none << none;
         // Wide enough for "Centimetre" in the fonts found here; each ends short of the next.
         QTest::newRow("RadioButton1") << u"GroupBox9"_s << QRect(14, 25, 97, 17) << none << u"Centimetre"_s;
         QTest::newRow("RadioButton7") << u"GroupBox9"_s << QRect(410, 25, 97, 17) << none << u"Pica"_s;
-        QTest::newRow("GroupBox4") << u"TabSheet3"_s << QRect(16, 124, 500, 198) << none << none;
-        QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 321, 50) << u"Help on Calibration"_s << none;
+        // Taller by the ruler's length line and a message line of its own.
+        QTest::newRow("GroupBox4") << u"TabSheet3"_s << QRect(16, 124, 500, 277) << none << none;
+        // As wide as the known length's row below it needs.
+        QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 329, 50) << u"Help on Calibration"_s << none;
         QTest::newRow("HUpDown") << u"GroupBox4"_s << QRect(352, 24, 78, 42) << u"Change horizontal calibration"_s << none;
         QTest::newRow("VUpDown") << u"GroupBox4"_s << QRect(448, 83, 42, 78) << u"Change vertical calibration"_s << none;
         QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to the desktop's logical pixels per inch"_s << none;
@@ -149,11 +156,24 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(QString, toolTip);
         QFETCH(QString, hint);
-        dlg_->EnsureForm();
+        dlg_->show();
         const auto* control = dlg_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(control);
+        // A page is laid out when it is shown.
+        for (const QWidget* page = control; page; page = page->parentWidget()) {
+            if (dlg_->PageControl1->indexOf(const_cast<QWidget*>(page)) >= 0) {
+                dlg_->PageControl1->setCurrentWidget(const_cast<QWidget*>(page));
+                QApplication::processEvents();
+            }
+        }
         if (!parentName.isEmpty()) QCOMPARE(control->parentWidget()->objectName(), parentName);
-        QCOMPARE(control->geometry(), geometry);
+        // Laid out by the form's layouts: within a few pixels of the places the form was designed with.
+        const QRect actual = control->geometry();
+        constexpr int kFewPixels = 5;
+        QVERIFY2(std::abs(actual.x() - geometry.x()) <= kFewPixels && std::abs(actual.y() - geometry.y()) <= kFewPixels
+                     && std::abs(actual.width() - geometry.width()) <= kFewPixels
+                     && std::abs(actual.height() - geometry.height()) <= kFewPixels,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(actual.x()).arg(actual.y()).arg(actual.width()).arg(actual.height())));
         QCOMPARE(control->toolTip(), toolTip);
         // A hint the user is not shown as a tooltip.
         if (!hint.isEmpty()) QCOMPARE(control->statusTip(), hint);
