@@ -1,0 +1,171 @@
+// The program in a real Wayland session: headless sway with XWayland, PipeWire and the desktop
+// portal, as scripts/wayland-session brings them up around this test. A native window of a
+// known colour (foot) stands where no X client can read it; grim's picture of the output is the
+// reference for what the measuring overlay shows.
+
+#include "../harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+using namespace e2e;
+
+namespace {
+
+const QRect kProbe{600, 200, 400, 300};
+constexpr Rgb kProbeColour{0xff, 0x80, 0x00};
+// Below the overlay's legend, every pixel of the overlay is the screen's.
+constexpr int kBelowLegend = 120;
+
+// Where a failed run leaves its pictures: the session's log folder, the only one of the build
+// tree the session's user may write.
+QString artifact(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUILLANE_SESSION_LOGS", QDir::tempPath());
+    return QDir(folder).filePath(name);
+}
+
+ToolResult swaymsg(const QStringList& arguments)
+{
+    return runTool(QStringLiteral("swaymsg"), arguments, 5s);
+}
+
+// The whole output as the compositor shows it; null when grim failed.
+QImage grim()
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("output.png"));
+    if (!scratch.isValid() || !runTool(QStringLiteral("grim"), {path}).ok())
+        return {};
+    QImage image(path);
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The nodes of sway's tree, depth first, floating ones included.
+void collectNodes(const QJsonObject& node, QList<QJsonObject>& into)
+{
+    into.append(node);
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
+            collectNodes(child.toObject(), into);
+    }
+}
+
+QList<QJsonObject> swayNodes()
+{
+    QList<QJsonObject> nodes;
+    const ToolResult tree = swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")});
+    if (tree.ok())
+        collectNodes(QJsonDocument::fromJson(tree.out).object(), nodes);
+    return nodes;
+}
+
+std::optional<QJsonObject> swayNodeOf(qint64 pid)
+{
+    for (const QJsonObject& node : swayNodes()) {
+        if (node.value(QLatin1String("pid")).toInteger() == pid && node.value(QLatin1String("visible")).toBool())
+            return node;
+    }
+    return std::nullopt;
+}
+
+// Where a node's window is, inside any border sway draws.
+QRect contentArea(const QJsonObject& node)
+{
+    const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
+    const QJsonObject inner = node.value(QLatin1String("window_rect")).toObject();
+    return {rect.value(QLatin1String("x")).toInt() + inner.value(QLatin1String("x")).toInt(),
+            rect.value(QLatin1String("y")).toInt() + inner.value(QLatin1String("y")).toInt(),
+            inner.value(QLatin1String("width")).toInt(), inner.value(QLatin1String("height")).toInt()};
+}
+
+QString differences(const QImage& shown, const QImage& reference, int fromRow)
+{
+    if (shown.size() != reference.size())
+        return QStringLiteral("sizes differ");
+    int count = 0;
+    QString first;
+    for (int y = fromRow; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            if (shown.pixel(x, y) != reference.pixel(x, y)) {
+                if (count++ == 0)
+                    first = QStringLiteral("first at (%1, %2): %3 instead of %4")
+                                .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(reference.pixel(x, y), 8, 16);
+            }
+        }
+    }
+    return count == 0 ? QString() : QStringLiteral("%1 pixels differ, %2").arg(count).arg(first);
+}
+
+class WaylandSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run under scripts/wayland-session";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK"));
+        // A native window of one colour at a known place, with no cursor or text in it.
+        probe_.start(QStringLiteral("foot"),
+                     {QStringLiteral("--app-id=quillane-probe"), QStringLiteral("-o"), QStringLiteral("colors.background=ff8000"),
+                      QStringLiteral("-o"), QStringLiteral("main.pad=0x0"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("printf '\\033[?25l'; exec sleep 600")});
+        ASSERT_TRUE(probe_.waitForStarted(5000)) << "foot did not start";
+        ASSERT_TRUE(waitUntil([&] { return swayNodeOf(probe_.processId()).has_value(); })) << "foot did not map";
+        ASSERT_TRUE(swaymsg({QStringLiteral("[app_id=\"quillane-probe\"] floating enable, resize set %1 %2, move position %3 %4")
+                                 .arg(kProbe.width()).arg(kProbe.height()).arg(kProbe.x()).arg(kProbe.y())}).ok());
+        ASSERT_TRUE(waitUntil([&] {
+            const auto node = swayNodeOf(probe_.processId());
+            if (!node || contentArea(*node) != kProbe)
+                return false;
+            const QImage screen = grim();
+            return pixelAt(screen, kProbe.center().x(), kProbe.center().y()) == kProbeColour;
+        })) << "the foot window did not show at its place";
+    }
+
+    void TearDown() override
+    {
+        probe_.kill();
+        probe_.waitForFinished(3000);
+    }
+
+    QProcess probe_;
+};
+
+TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
+{
+    const QImage reference = grim();
+    ASSERT_FALSE(reference.isNull());
+    ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLANE_BINARY), {QStringLiteral("--measure")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    // The overlay is up once its legend darkens the top-left corner of the picture.
+    QImage shown;
+    const bool legend = waitUntil([&] {
+        shown = grim();
+        const Rgb corner = pixelAt(shown, 16, 16);
+        return corner.r < 100 && corner.g < 100 && corner.b < 100;
+    }, 20s);
+    if (!legend || HasFailure())
+        shown.save(artifact(QStringLiteral("overlay.png")));
+    EXPECT_TRUE(legend) << "no overlay over the screen; program said: " << program.readAllStandardError().toStdString();
+    EXPECT_EQ(differences(shown, reference, kBelowLegend), QString()) << "the overlay does not show the screen";
+    EXPECT_EQ(pixelAt(shown, kProbe.center().x(), kProbe.center().y()), kProbeColour);
+    // The portal's picture is not left behind for others to read.
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
+
+    program.kill();
+    program.waitForFinished(5000);
+    const QByteArray errors = program.readAllStandardError();
+    EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+}
+
+} // namespace
