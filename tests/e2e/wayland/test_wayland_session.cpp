@@ -114,15 +114,20 @@ protected:
                       QStringLiteral("printf '\\033[?25l'; exec sleep 600")});
         ASSERT_TRUE(probe_.waitForStarted(5000)) << "foot did not start";
         ASSERT_TRUE(waitUntil([&] { return swayNodeOf(probe_.processId()).has_value(); })) << "foot did not map";
-        ASSERT_TRUE(swaymsg({QStringLiteral("[app_id=\"quillane-probe\"] floating enable, resize set %1 %2, move position %3 %4")
-                                 .arg(kProbe.width()).arg(kProbe.height()).arg(kProbe.x()).arg(kProbe.y())}).ok());
+        // Asked again until it holds: a command sway gets before the window's first commit may not.
+        const QString place = QStringLiteral("[app_id=\"quillane-probe\"] floating enable, resize set %1 %2, move position %3 %4")
+                                  .arg(kProbe.width()).arg(kProbe.height()).arg(kProbe.x()).arg(kProbe.y());
+        QRect area;
         ASSERT_TRUE(waitUntil([&] {
             const auto node = swayNodeOf(probe_.processId());
-            if (!node || contentArea(*node) != kProbe)
+            area = node ? contentArea(*node) : QRect();
+            if (area != kProbe) {
+                swaymsg({place});
                 return false;
+            }
             const QImage screen = grim();
             return pixelAt(screen, kProbe.center().x(), kProbe.center().y()) == kProbeColour;
-        })) << "the foot window did not show at its place";
+        })) << "the foot window did not show at its place; it is at " << testing::PrintToString(area);
     }
 
     void TearDown() override
