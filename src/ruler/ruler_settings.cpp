@@ -90,10 +90,12 @@ void TForm1::SaveSettings()
     s.Orientation = Orientation;
     s.AlphaBlendValue = alphaBlendValue_;
     s.Units = Units;
-    s.Height = Height();
-    s.Width = Width();
-    s.Top = Top();
-    s.Left = Left();
+    const QPoint place = askedPlace_.value_or(pos());
+    const QSize size = askedSize_.value_or(this->size());
+    s.Height = size.height();
+    s.Width = size.width();
+    s.Top = place.y();
+    s.Left = place.x();
     s.FontSize = fontSize_;
     s.GripWidth = GripWidth;
     s.PixelsPerInchX = PixelsPerInchX;

@@ -5,6 +5,13 @@
 
 #include "../harness.h"
 
+#include "core/defaults_table.h"
+#include "core/settings_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -53,6 +60,13 @@ void collectNodes(const QJsonObject& node, QList<QJsonObject>& into)
         for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
             collectNodes(child.toObject(), into);
     }
+}
+
+quillane::RulerSettings decode(const QByteArray& bytes)
+{
+    quillane::SettingsRecord record{};
+    std::memcpy(record.data(), bytes.constData(), std::min<std::size_t>(record.size(), static_cast<std::size_t>(bytes.size())));
+    return quillane::DecodeSettings(record);
 }
 
 QList<QJsonObject> swayNodes()
@@ -171,6 +185,38 @@ TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
     program.waitForFinished(5000);
     const QByteArray errors = program.readAllStandardError();
     EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+}
+
+TEST_F(WaylandSession, TheRulerFloatsAndKeepsItsOwnPlaceAndSize)
+{
+    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
+    settings.Left = 40;
+    settings.Top = 30;
+    settings.Width = 500;
+    settings.Height = 42;
+    quillane::SettingsRecord record{};
+    quillane::EncodeSettings(settings, record);
+    RulerProcess ruler;
+    ASSERT_TRUE(ruler.placeSettings(QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()))));
+    ASSERT_TRUE(ruler.start(20s)) << ruler.lastError().toStdString();
+
+    std::optional<QJsonObject> node;
+    ASSERT_TRUE(waitUntil([&] { return (node = swayNodeOf(ruler.processId())).has_value(); }))
+        << "the ruler's window is not in sway's tree";
+    // No rule of the user's: the ruler floats at its own size, not in a full-screen tile.
+    EXPECT_EQ(node->value(QLatin1String("type")).toString(), QStringLiteral("floating_con"));
+    // sway keeps floating windows at least 50 px high by default (floating_minimum_size 75 x 50).
+    EXPECT_EQ(contentArea(*node).size(), QSize(settings.Width, 50));
+    std::cout << "sway shows the ruler at " << testing::PrintToString(contentArea(*node)) << '\n';
+
+    // sway places floating X windows itself (centred); that place is not saved as the ruler's.
+    ASSERT_TRUE(swaymsg({QStringLiteral("[pid=%1] kill").arg(ruler.processId())}).ok());
+    ASSERT_TRUE(ruler.waitForExit(10s).has_value()) << "the ruler did not close";
+    const auto saved = ruler.readSettings();
+    ASSERT_TRUE(saved.has_value());
+    const quillane::RulerSettings after = decode(*saved);
+    EXPECT_EQ(QRect(after.Left, after.Top, after.Width, after.Height), QRect(40, 30, 500, 42))
+        << "sway showed it at " << testing::PrintToString(contentArea(*node));
 }
 
 } // namespace
