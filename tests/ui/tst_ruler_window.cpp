@@ -275,6 +275,7 @@ private slots:
         QTest::newRow("own move, then a tile") << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
         QTest::newRow("own resize, then a tile") << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
         QTest::newRow("own move alone") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("own move while hidden") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
     }
 
     void aGeometryTheWindowSystemImposesIsNotSaved()
@@ -283,6 +284,7 @@ private slots:
         QFETCH(int, ownWidth);
         QFETCH(QRect, imposed);
         QFETCH(QRect, saved);
+        if (QByteArray(QTest::currentDataTag()).endsWith("while hidden")) form_->hide();
         if (ownLeft >= 0) form_->SetLeft(ownLeft);
         if (ownWidth >= 0) form_->SetWidth(ownWidth);
         if (imposed.isValid()) {
