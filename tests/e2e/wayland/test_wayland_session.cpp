@@ -23,7 +23,8 @@ using namespace e2e;
 
 namespace {
 
-const QRect kProbe{600, 200, 400, 300};
+// Clear of the place where sway centres a ruler on its 1280 x 720 output.
+const QRect kProbe{880, 420, 360, 260};
 constexpr Rgb kProbeColour{0xff, 0x80, 0x00};
 // Below the overlay's legend, every pixel of the overlay is the screen's.
 constexpr int kBelowLegend = 120;
@@ -155,8 +156,24 @@ protected:
 
 TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
 {
-    const QImage reference = grim();
-    ASSERT_FALSE(reference.isNull());
+    // A ruler beside the native window: an X window, which the overlay must show as well.
+    RulerProcess ruler;
+    ASSERT_TRUE(ruler.start(20s)) << ruler.lastError().toStdString();
+    std::optional<QJsonObject> node;
+    ASSERT_TRUE(waitUntil([&] { return (node = swayNodeOf(ruler.processId())).has_value(); }));
+    const QRect rulerArea = contentArea(*node);
+    constexpr Rgb kFace{250, 240, 230};
+    // The reference once the ruler shows its face and has settled into the size sway gave it.
+    QImage reference;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage before = reference;
+        reference = grim();
+        bool face = false;
+        for (int x = rulerArea.left(); x <= rulerArea.right() && !face; ++x)
+            face = pixelAt(reference, x, rulerArea.center().y()) == kFace;
+        return face && reference == before;
+    })) << "the ruler's face does not show at " << testing::PrintToString(rulerArea);
+    ASSERT_GE(rulerArea.top(), kBelowLegend);
     ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
 
     QProcess program;
@@ -173,11 +190,12 @@ TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
         const Rgb corner = pixelAt(shown, 16, 16);
         return corner.r < 100 && corner.g < 100 && corner.b < 100;
     }, 20s);
-    if (!legend || HasFailure())
-        shown.save(artifact(QStringLiteral("overlay.png")));
     EXPECT_TRUE(legend) << "no overlay over the screen; program said: " << program.readAllStandardError().toStdString();
-    EXPECT_EQ(differences(shown, reference, kBelowLegend), QString()) << "the overlay does not show the screen";
+    const QString different = differences(shown, reference, kBelowLegend);
+    EXPECT_TRUE(different.isEmpty()) << "the overlay does not show the screen: " << different.toStdString();
+    if (!different.isEmpty()) reference.save(artifact(QStringLiteral("reference.png")));
     EXPECT_EQ(pixelAt(shown, kProbe.center().x(), kProbe.center().y()), kProbeColour);
+    if (HasFailure()) shown.save(artifact(QStringLiteral("overlay.png")));
     // The portal's picture is not left behind for others to read.
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
 
