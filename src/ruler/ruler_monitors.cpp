@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMoveEvent>
 #include <QTimer>
 
 namespace quillane {
@@ -139,8 +140,10 @@ void TForm1::watchScreens()
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, later);
 }
 
-void TForm1::moveEvent(QMoveEvent*)
+void TForm1::moveEvent(QMoveEvent* event)
 {
+    // The ruler's own moves arrive sent by Qt; the window system's, spontaneous.
+    if (!event->spontaneous()) askedPlace_ = pos();
     measureMonitor();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QBitmap>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -128,8 +129,9 @@ void TForm1::paintEvent(QPaintEvent* event)
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent*)
+void TForm1::resizeEvent(QResizeEvent* event)
 {
+    if (!event->spontaneous()) askedSize_ = size();
     // A size from the window system (a drag at the ends) needs the face drawn anew.
     if (face_.size() != size()) renderFace();
 }

@@ -101,10 +101,13 @@ void TForm1::SaveSettings()
     s.Orientation = Orientation;
     s.AlphaBlendValue = alphaBlendValue_;
     s.Units = Units;
-    s.Height = Height();
-    s.Width = Width();
-    s.Top = Top();
-    s.Left = Left();
+    // A move or resize of a hidden window waits for it to show: then it is the latest asked for.
+    const QPoint place = testAttribute(Qt::WA_PendingMoveEvent) ? pos() : askedPlace_.value_or(pos());
+    const QSize size = testAttribute(Qt::WA_PendingResizeEvent) ? this->size() : askedSize_.value_or(this->size());
+    s.Height = size.height();
+    s.Width = size.width();
+    s.Top = place.y();
+    s.Left = place.x();
     s.FontSize = fontSize_;
     s.GripWidth = GripWidth;
     s.PixelsPerInchX = PixelsPerInchX;

@@ -5,6 +5,8 @@
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/translation.h"
+#include "platform/wayland_session.h"
+#include "platform/x11_window_type.h"
 #include "ruler/icons.h"
 #include "ruler/window_geometry.h"
 
@@ -68,6 +70,17 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::event(QEvent* event)
+{
+    // A new X window is not mapped yet: a tiling compositor reads its type when it maps it.
+    // Only there: on X11 desktops a utility window leaves the taskbar.
+    if (event->type() == QEvent::WinIdChange) {
+        if (!asksToFloat_) asksToFloat_ = IsWaylandSession(services_.desktop->monitors());
+        if (*asksToFloat_) AskToFloat(windowHandle());
+    }
+    return QWidget::event(event);
+}
 
 void TForm1::buildMenu()
 {
@@ -225,6 +238,7 @@ void TForm1::SetFormStyle(TFormStyle style)
         // Telling the existing window keeps it where it is, mapped and unmoved.
         overrideWindowFlags(flags);
         window->setFlags(flags);
+        if (asksToFloat_.value_or(false)) AskToFloat(window);
     } else {
         setWindowFlags(flags);
     }

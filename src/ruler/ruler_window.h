@@ -172,6 +172,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -240,6 +241,13 @@ private:
 
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;
+    // The place and size the ruler last asked for. A window manager may answer with others (a
+    // tiling compositor's full-screen tile, a re-centred place); those are not the ruler's own
+    // and are never saved as such.
+    std::optional<QPoint> askedPlace_;
+    // In a Wayland session, each X window of the ruler asks the compositor to float it.
+    std::optional<bool> asksToFloat_;
+    std::optional<QSize> askedSize_;
     QRect pressGeometry_;
     DragKind pressKind_ = DragKind::None;
     bool leftPressed_ = false;

@@ -72,6 +72,15 @@ TEST_F(DefaultRuler, OpensAtTheDefaultPlaceAndSize)
     EXPECT_EQ(ruler_.geometry(), kDefaultGeometry);
 }
 
+// A utility window leaves the taskbar on X11 desktops: only Wayland sessions get that type.
+TEST_F(DefaultRuler, IsAnOrdinaryWindowOnX11)
+{
+    const auto types = ruler_.property(QStringLiteral("_NET_WM_WINDOW_TYPE"));
+    ASSERT_TRUE(types.has_value());
+    EXPECT_TRUE(types->contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << types->toStdString();
+    EXPECT_FALSE(types->contains(QStringLiteral("UTILITY"))) << types->toStdString();
+}
+
 TEST_F(DefaultRuler, ShowsTheFaceInsideABlackFrame)
 {
     const auto frame = ruler_.geometry();

@@ -1,6 +1,7 @@
 // The ruler window on the offscreen platform: what the pointer, the display modes and the paint
 // leave on the face, with a fake 1920 x 1080 desktop at 96 dpi.
 #include "ruler_fixture.h"
+#include "core/settings_record.h"
 #include "ruler/ruler_window.h"
 
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 using namespace quillane;
@@ -260,6 +262,45 @@ private slots:
             form_->FormMouseMove(Qt::NoButton, 200, 20);
         }
         QCOMPARE(form_->FaceImage().pixel(300, 21), kFace);
+    }
+
+    void aGeometryTheWindowSystemImposesIsNotSaved_data()
+    {
+        QTest::addColumn<int>("ownLeft");    // a move of the ruler's own first, or -1
+        QTest::addColumn<int>("ownWidth");   // a resize of the ruler's own first, or -1
+        QTest::addColumn<QRect>("imposed");  // then the window system's answer, or none
+        QTest::addColumn<QRect>("saved");
+        QTest::newRow("a full-screen tile") << -1 << -1 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 622, 42);
+        QTest::newRow("a re-centred place") << -1 << -1 << QRect(649, 519, 622, 42) << QRect(100, 100, 622, 42);
+        QTest::newRow("own move, then a tile") << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
+        QTest::newRow("own resize, then a tile") << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
+        QTest::newRow("own move alone") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("own move while hidden") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+    }
+
+    void aGeometryTheWindowSystemImposesIsNotSaved()
+    {
+        QFETCH(int, ownLeft);
+        QFETCH(int, ownWidth);
+        QFETCH(QRect, imposed);
+        QFETCH(QRect, saved);
+        if (QByteArray(QTest::currentDataTag()).endsWith("while hidden")) form_->hide();
+        if (ownLeft >= 0) form_->SetLeft(ownLeft);
+        if (ownWidth >= 0) form_->SetWidth(ownWidth);
+        if (imposed.isValid()) {
+            // As a compositor answers: through the platform window, not through the widget.
+            form_->windowHandle()->setGeometry(imposed);
+            QTRY_COMPARE(form_->geometry(), imposed);
+        }
+        form_->SaveSettings();
+        QFile file(form_->SettingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SettingsRecord record{};
+        QCOMPARE(static_cast<std::size_t>(bytes.size()), record.size());
+        std::memcpy(record.data(), bytes.constData(), record.size());
+        const RulerSettings after = DecodeSettings(record);
+        QCOMPARE(QRect(after.Left, after.Top, after.Width, after.Height), saved);
     }
 
     void closingSavesAndAsksToEnd()
