@@ -95,7 +95,7 @@ Painted PaintWithReadout(const LabelCase& c)
     const AxisCalibration calibration{c.pixelsPerInch, c.pixelsPerInch, c.pixelsPerPercent, c.pixelsPerPercent};
     const double textScale = TextScale(c.dpi);
     Painted p{{width, height, calibration, TickScale(textScale, c.thickness), {}},
-              {c.unit, c.orientation, 0, 0, width, height, calibration, textScale},
+              {c.unit, c.orientation, 0, 0, width, height, calibration, textScale, {}},
               {},
               FontLikeCanvas(textScale),
               {}};
