@@ -181,6 +181,9 @@ void TForm1::Exit1Click()
 void TForm1::Options1Click()
 {
     if (!PagesDlg) return;
+    // Sized by its pages before its window exists: a window resized after that is placed by its
+    // inside, and the frame would move off where the form puts it.
+    PagesDlg->EnsureForm();
     // Kept above the ruler, which may itself stay on top of everything else.
     PagesDlg->winId();
     if (QWindow* dialogWindow = PagesDlg->windowHandle()) dialogWindow->setTransientParent(windowHandle());
