@@ -25,6 +25,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTextDocument>
 #include <QTimer>
@@ -54,6 +55,21 @@ bool MarkedReadOnly(const QString& path)
 // The form gives some controls and groups the size they were designed at, and Qt's layouts take an
 // explicit minimum size as final: a longer text, a larger font or a higher dpi raises it to what
 // the text needs. Children first, so that a group's need includes its controls' raised sizes.
+// At some dpis the style's size hint allows for a smaller arrow than it draws, and the choice
+// is cut: the box is widened until the field the text is drawn in holds the longest one.
+int ComboWidthForItems(const QComboBox& combo, int width)
+{
+    int longest = 0;
+    for (int i = 0; i < combo.count(); ++i) longest = std::max(longest, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.frame = combo.hasFrame();
+    option.rect = QRect(0, 0, width, std::max(1, combo.sizeHint().height()));
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    // The label is drawn one pixel in from each side of the field.
+    return width + std::max(0, longest + 2 - field.width());
+}
+
 void RaiseDesignMinimums(QWidget* widget)
 {
     static const char* const kDesignMinimum = "quillaneDesignMinimum";
@@ -78,6 +94,7 @@ void RaiseDesignMinimums(QWidget* widget)
     if (showsValue || !(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag))
         needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
     if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag)) needed.setHeight(std::max(needed.height(), widget->sizeHint().height()));
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) needed.setWidth(ComboWidthForItems(*combo, needed.width()));
     widget->setMinimumSize(designed.expandedTo(needed));
 }
 

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,7 +70,17 @@ QStringList CutTexts(QWidget* widget)
         const int needed = group->fontMetrics().horizontalAdvance(QString(group->title()).remove(QLatin1Char('&')));
         if (title.width() < needed || title.right() >= size.width() || group->minimumSizeHint().width() > size.width())
             cut << Describe(group, group->title());
-    } else if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // The style sizes the box for a smaller arrow than it draws at some dpis: the field the
+        // text is drawn in must hold the longest choice.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.frame = combo->hasFrame();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 2 > field.width() || combo->sizeHint().width() > size.width())
+                cut << Describe(combo, combo->itemText(i));
+    } else if (qobject_cast<QAbstractSpinBox*>(widget)) {
         // The widest value the box can hold ("2000") must show.
         if (widget->sizeHint().width() > size.width()) cut << Describe(widget, QString());
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
