@@ -181,7 +181,7 @@ private slots:
         // The box follows the keys, so the last length it could take stays: 2000.
         QCOMPARE(dlg_->KnownLengthEdit->value(), 2000.0);
         QCOMPARE(form_->PixelsPerInchX, 96);
-        QVERIFY2(dlg_->CalibrationMessage->text().contains(u"outside 0 to 10,000"_s), qPrintable(dlg_->CalibrationMessage->text()));
+        QVERIFY2(dlg_->CalibrationMessage->text().contains(u"outside 0 to 10000"_s), qPrintable(dlg_->CalibrationMessage->text()));
     }
 
     void fromTheMonitorsSize_data()
