@@ -154,7 +154,10 @@ protected:
     QProcess probe_;
 };
 
-TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
+// How the overlay is opened: from the command line, or by M on the ruler that stands beside it.
+enum class Opening { CommandLine, KeyOnTheRuler };
+
+void ExpectTheOverlayShowsWhatTheCompositorShows(Opening opening)
 {
     // A ruler beside the native window: an X window, which the overlay must show as well.
     RulerProcess ruler;
@@ -177,11 +180,18 @@ TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
     ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUILLANE_BINARY), {QStringLiteral("--measure")});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    if (opening == Opening::CommandLine) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLANE_BINARY), {QStringLiteral("--measure")});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    } else {
+        // Headless sway has no keyboard: sway gives the ruler the focus, and the key comes
+        // through XWayland's own test extension, as a person's would reach an X program.
+        ASSERT_TRUE(swaymsg({QStringLiteral("[pid=%1] focus").arg(ruler.processId())}).ok());
+        ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("m")}).ok());
+    }
 
     // The overlay is up once its legend darkens the top-left corner of the picture.
     QImage shown;
@@ -195,14 +205,26 @@ TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
     EXPECT_TRUE(different.isEmpty()) << "the overlay does not show the screen: " << different.toStdString();
     if (!different.isEmpty()) reference.save(artifact(QStringLiteral("reference.png")));
     EXPECT_EQ(pixelAt(shown, kProbe.center().x(), kProbe.center().y()), kProbeColour);
-    if (HasFailure()) shown.save(artifact(QStringLiteral("overlay.png")));
+    if (::testing::Test::HasFailure()) shown.save(artifact(QStringLiteral("overlay.png")));
     // The portal's picture is not left behind for others to read.
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
 
-    program.kill();
-    program.waitForFinished(5000);
-    const QByteArray errors = program.readAllStandardError();
-    EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+    if (opening == Opening::CommandLine) {
+        program.kill();
+        program.waitForFinished(5000);
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+    }
+}
+
+TEST_F(WaylandSession, TheMeasuringOverlayShowsWhatTheCompositorShows)
+{
+    ExpectTheOverlayShowsWhatTheCompositorShows(Opening::CommandLine);
+}
+
+TEST_F(WaylandSession, MOnTheRulerOpensTheOverlayOverWhatTheCompositorShows)
+{
+    ExpectTheOverlayShowsWhatTheCompositorShows(Opening::KeyOnTheRuler);
 }
 
 TEST_F(WaylandSession, TheRulerFloatsAndKeepsItsOwnPlaceAndSize)
