@@ -122,6 +122,23 @@ std::optional<QPoint> optionsPageOrigin(const QString& dialog)
     return std::nullopt;
 }
 
+QString startPrivateXvfb(QProcess& server, const QStringList& arguments)
+{
+    // -displayfd: the server takes a free display number and says which, so tests never collide.
+    server.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                             + arguments);
+    if (!server.waitForStarted(5000)) return {};
+    QByteArray number;
+    if (!waitUntil([&] {
+            server.waitForReadyRead(100);
+            number += server.readAllStandardOutput();
+            return number.contains('\n');
+        }))
+        return {};
+    return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
 QString displayProblem()
 {
     if (qEnvironmentVariable("DISPLAY").isEmpty())

@@ -51,6 +51,10 @@ std::optional<QPoint> optionsPageOrigin(const QString& dialog);
 // Empty when an X display answers, else why not.
 QString displayProblem();
 
+// Starts an X server of the test's own in `server` (Xvfb, with `arguments` added to the ones every
+// private server takes); its display's name (":N") once the server has chosen one, else empty.
+QString startPrivateXvfb(QProcess& server, const QStringList& arguments);
+
 // A folder in the build tree for screenshots and logs of failed tests.
 QString artifactFolder();
 

@@ -25,20 +25,10 @@ protected:
         for (int i = 0; i < 4; ++i) cookie += QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
         // The server takes every cookie of its file, whatever display the entry names.
         ASSERT_TRUE(xauth(trusted_, {QStringLiteral("add"), QStringLiteral(":0"), QStringLiteral("."), QString::fromLatin1(cookie)}));
-        // -noreset: the untrusted authority lives only as long as the server does not reset.
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), trusted_,
-                       QStringLiteral("+extension"), QStringLiteral("SECURITY"), QStringLiteral("-noreset"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("800x600x24")});
-        ASSERT_TRUE(server_.waitForStarted(5000)) << "Xvfb did not start";
-        QByteArray number;
-        ASSERT_TRUE(waitUntil([&] {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-            return number.contains('\n');
-        })) << "Xvfb named no display";
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        // The server never resets (see startPrivateXvfb): the untrusted authority lives only as long as it does not.
+        display_ = startPrivateXvfb(server_, {QStringLiteral("-auth"), trusted_, QStringLiteral("+extension"), QStringLiteral("SECURITY"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start";
         ASSERT_TRUE(xauth(trusted_, {QStringLiteral("add"), display_, QStringLiteral("."), QString::fromLatin1(cookie)}));
         // What an ssh -X session or a sandbox hands a program it does not trust.
         ASSERT_TRUE(waitUntil([&] {

@@ -24,19 +24,11 @@ protected:
     void SetUp() override
     {
         // Its own server: the other tests keep their 96-dpi desktop.
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("3840x2160x24"), QStringLiteral("-noreset"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(server_.waitForStarted(5000)) << "Xvfb did not start";
-        QByteArray number;
-        ASSERT_TRUE(waitUntil([&] {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-            return number.contains('\n');
-        })) << "Xvfb named no display";
+        const QString display =
+            startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x2160x24")});
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         savedDisplay_ = qgetenv("DISPLAY");
-        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("DISPLAY", display.toLocal8Bit());
         ASSERT_TRUE(waitUntil([] { return displayProblem().isEmpty(); })) << displayProblem().toStdString();
 
         // What a desktop at 200% sets, before any program starts.

@@ -25,18 +25,8 @@ class PrivateDisplay {
 public:
     explicit PrivateDisplay(const QString& size)
     {
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), size, QStringLiteral("-noreset"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(5000)) return;
-        QByteArray number;
-        if (!waitUntil([&] {
-                server_.waitForReadyRead(100);
-                number += server_.readAllStandardOutput();
-                return number.contains('\n');
-            }))
-            return;
-        name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        name_ = startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), size});
+        if (name_.isEmpty()) return;
         const Use here(*this);
         if (!waitUntil([] { return displayProblem().isEmpty(); })) {
             name_.clear();

@@ -27,19 +27,11 @@ protected:
     void SetUp() override
     {
         // Its own server, so that the other tests keep their single monitor.
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("3200x1080x24"), QStringLiteral("-noreset"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(server_.waitForStarted(5000)) << "Xvfb did not start";
-        QByteArray number;
-        ASSERT_TRUE(waitUntil([&] {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-            return number.contains('\n');
-        })) << "Xvfb named no display";
+        const QString display =
+            startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3200x1080x24")});
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         savedDisplay_ = qgetenv("DISPLAY");
-        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("DISPLAY", display.toLocal8Bit());
         ASSERT_TRUE(waitUntil([] { return displayProblem().isEmpty(); })) << displayProblem().toStdString();
 
         ASSERT_TRUE(runTool(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080")}).ok());
