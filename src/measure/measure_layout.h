@@ -2,6 +2,7 @@
 
 #include "core/measurement.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPoint>
@@ -9,6 +10,10 @@
 #include <QSize>
 
 namespace quillane {
+
+// The panels of the legend, the loupe and the labels: light on dark, readable over any picture.
+inline const QColor kPanelColour(20, 20, 20, 215);
+inline const QColor kPanelText(240, 240, 240);
 
 // The sizes of what a person reads on one monitor of the overlay: the loupe, its caption, the
 // legend and the labels. They follow the monitor's logical dpi (at 192 dpi twice what they are

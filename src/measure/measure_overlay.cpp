@@ -3,13 +3,9 @@
 #include "platform/translation.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
@@ -302,123 +298,6 @@ void MeasureOverlay::copyToClipboard()
 {
     const QString text = textToCopy();
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
-}
-
-// ---- Input -------------------------------------------------------------------------------
-
-void MeasureOverlay::mousePressEvent(QMouseEvent* event)
-{
-    pointerArrived();
-    if (event->button() != Qt::LeftButton) return;
-    pointerMoved(event->globalPosition().toPoint(), false);
-    if (tool_ == MeasureTool::Gaps) return;
-    const Drawn before = drawn();
-    current_ = startAt(tool_, pointer_);
-    dragging_ = true;
-    refreshLive();
-    repaintSince(before);
-}
-
-void MeasureOverlay::mouseMoveEvent(QMouseEvent* event)
-{
-    pointerArrived();
-    pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
-}
-
-void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    pointerArrived();
-    if (event->button() != Qt::LeftButton) return;
-    pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
-    // Past the cap a click changes nothing but the legend's message.
-    if (tool_ == MeasureTool::Gaps) {
-        if (current_) pinCurrent();
-    } else if (dragging_ && current_) {
-        dragging_ = false;
-        // A click without travel draws no line; a box of one pixel is still a box.
-        if (current_->tool != MeasureTool::Line || !(current_->a == current_->b)) pinCurrent();
-        const Drawn before = drawn();
-        current_.reset();
-        refreshLive();
-        repaintSince(before);
-    }
-    dragging_ = false;
-}
-
-void MeasureOverlay::wheelEvent(QWheelEvent* event)
-{
-    const int notches = event->angleDelta().y() / 120;
-    if (notches == 0) return;
-    const Drawn before = drawn();
-    gapTolerance_ = std::clamp(gapTolerance_ + notches, 0, kLargestGapTolerance);
-    if (tool_ == MeasureTool::Gaps) measureGaps();
-    refreshLive();
-    repaintSince(before);
-}
-
-void MeasureOverlay::keyPressEvent(QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_C) {
-        copyToClipboard();
-        return;
-    }
-    const int step = shift ? 20 : 1;
-    QPoint move;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        close();
-        return;
-    case Qt::Key_1:
-        setTool(MeasureTool::Line);
-        return;
-    case Qt::Key_2:
-        setTool(MeasureTool::Box);
-        return;
-    case Qt::Key_3:
-        setTool(MeasureTool::Gaps);
-        return;
-    case Qt::Key_Backspace:
-        removeLastPinned();
-        setNotice({});
-        return;
-    case Qt::Key_Shift:
-        // Holding Shift mid-drag straightens the line at once, without waiting for a move.
-        pointerMoved(pointer_, true);
-        return;
-    case Qt::Key_Left:
-        move = {-step, 0};
-        break;
-    case Qt::Key_Right:
-        move = {step, 0};
-        break;
-    case Qt::Key_Up:
-        move = {0, -step};
-        break;
-    case Qt::Key_Down:
-        move = {0, step};
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    // The pointer follows, so that the next press lands on the pixel the keys chose.
-    pointerMoved(pointer_ + move, false);
-    QCursor::setPos(pointer_);
-}
-
-void MeasureOverlay::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Shift) pointerMoved(pointer_, false);
-    QWidget::keyReleaseEvent(event);
-}
-
-void MeasureOverlay::closeEvent(QCloseEvent* event)
-{
-    releaseKeyboard();
-    emit closed();
-    event->accept();
 }
 
 } // namespace quillane
