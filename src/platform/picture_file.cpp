@@ -9,6 +9,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,7 +120,14 @@ SavedFile SaveNewPicture(const std::string& folder, const std::tm& local, std::s
         ::close(dir);
         return saved;
     }
+    // Past a file size limit the write fails with EFBIG instead of ending the program and its pins.
+    struct sigaction ignore {};
+    struct sigaction was {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &was);
     int error = WriteAll(fd, bytes);
+    ::sigaction(SIGXFSZ, &was, nullptr);
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     if (!error) {

@@ -221,18 +221,18 @@ private slots:
             home.emplace("HOME", QFile::encodeName(file.fileName()));
         }
         {
-            // A disk that is full after a few bytes: writing more fails instead of ending the process.
+            // A disk that is full after a few bytes. The signal a file size limit sends is left
+            // as the system has it (ending the process): the save must not die of it.
             struct rlimit limit {};
             QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
             const struct rlimit was = limit;
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            QVERIFY(std::signal(SIGXFSZ, SIG_DFL) == SIG_DFL);
             if (failure == QStringLiteral("space")) {
                 limit.rlim_cur = 512;
                 QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
             }
             save(overlay.get());
             setrlimit(RLIMIT_FSIZE, &was);
-            std::signal(SIGXFSZ, oldHandler);
         }
         const QString notice = overlay->notice();
         static const QRegularExpression kSaid(QStringLiteral("^Could not save (.*/Quillane [^/]*\\.png): (.*)$"));
