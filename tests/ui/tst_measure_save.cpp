@@ -257,6 +257,63 @@ private slots:
         }
     }
 
+    // Whatever lies in the folder under the names a picture would take, nothing is written
+    // through it; the folder itself may be reached through a link and have any name.
+    void writesANewFileOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("inTheWay"); // "link": a dangling link under the first name; "file"; "folder"
+        QTest::newRow("a link under the name") << QStringLiteral("pics") << QStringLiteral("link");
+        QTest::newRow("a folder under the name") << QStringLiteral("pics") << QStringLiteral("folder");
+        QTest::newRow("folder through a link") << QStringLiteral("to-pics") << QStringLiteral("file");
+        QTest::newRow("non-ASCII folder") << QStringLiteral("Imágenes ✓") << QStringLiteral("file");
+    }
+    void writesANewFileOfItsOwn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, inTheWay);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("pics")) && dir.mkpath(QStringLiteral("Imágenes ✓"))
+                && dir.mkpath(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("pics")), root.filePath(QStringLiteral("to-pics"))));
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        const QString path = root.filePath(folder);
+        const QString first = QDir(path).filePath(NameAt(now));
+        const QString target = root.filePath(QStringLiteral("elsewhere/target"));
+        if (inTheWay == QStringLiteral("link")) QVERIFY(QFile::link(target, first));
+        else if (inTheWay == QStringLiteral("folder")) QVERIFY(QDir().mkdir(first));
+        else {
+            QFile file(first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+
+        const SavedFile saved = SaveNewPicture(QFile::encodeName(path).toStdString(), local, "picture");
+        QCOMPARE(saved.error, 0);
+        const QString written = QFile::decodeName(QByteArray::fromStdString(saved.path));
+        QCOMPARE(written, QDir(path).filePath(NameAt(now).replace(QStringLiteral(".png"), QStringLiteral(" (2).png"))));
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("picture"));
+        QVERIFY(!QFileInfo::exists(target));
+        if (inTheWay == QStringLiteral("file")) {
+            QFile kept(first);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("keep"));
+        }
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+        // Readable by others as a picture to share is, less what the umask takes away.
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(written).constData(), &info), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(info.st_mode & 0777, 0644 & ~mask);
+    }
+
     // The folder from the real environment and files, hostile ones included.
     void picturesFolderFromTheEnvironmentAndTheUsersFile_data()
     {
