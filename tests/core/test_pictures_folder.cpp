@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserDirsCase{"EmptyFile", "", nullptr},
         UserDirsCase{"NulInValue", std::string("XDG_PICTURES_DIR=\"/a\0b\"\n", 24), nullptr},
         UserDirsCase{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe", 12), nullptr},
-        UserDirsCase{"OverLong", "XDG_PICTURES_DIR=\"/" + std::string(5000, 'p') + "\"\n", nullptr}),
+        UserDirsCase{"OverLong", std::string("XDG_PICTURES_DIR=\"/").append(5000, 'p').append("\"\n"), nullptr}),
     [](const ::testing::TestParamInfo<UserDirsCase>& info) { return std::string(info.param.name); });
 
 TEST(UserDirs, HomeThatIsNoFolderNameExpandsToNothing)
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"EmptyEnvironmentLeavesItToTheFile", "", kFileSaysPictures, "/home/ann", "/home/ann/Pictures"},
         ChoiceCase{"RelativeEnvironmentLeavesItToTheFile", "Pictures", kFileSaysPictures, "/home/ann",
                    "/home/ann/Pictures"},
-        ChoiceCase{"OverLongEnvironmentLeavesItToTheFile", "/" + std::string(100000, 'x'), kFileSaysPictures,
+        ChoiceCase{"OverLongEnvironmentLeavesItToTheFile", std::string("/").append(100000, 'x'), kFileSaysPictures,
                    "/home/ann", "/home/ann/Pictures"},
         ChoiceCase{"EnvironmentMissingFolder", "/srv/gone", kFileSaysPictures, "/home/ann", "/home/ann"},
         ChoiceCase{"EnvironmentAFile", "/home/ann/notes.txt", std::nullopt, "/home/ann", "/home/ann"},
