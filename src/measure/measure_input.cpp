@@ -69,6 +69,10 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         copyToClipboard();
         return;
     }
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_S) {
+        savePicture();
+        return;
+    }
     const int step = shift ? 20 : 1;
     QPoint move;
     switch (event->key()) {

@@ -25,6 +25,7 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
         QStringList lines;
         lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
+        lines << _("Ctrl+S saves the picture with its pins");
         if (!notice_.isEmpty()) lines << notice_;
         const TextLook& look = screens_[screen].look;
         int width = 0;

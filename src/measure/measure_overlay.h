@@ -122,6 +122,9 @@ private:
     void setNotice(const QString& notice);
     void pointerArrived();
     void copyToClipboard();
+    // The frozen screen with the pins on it, saved to the pictures folder; the legend says where.
+    void savePicture();
+    QImage pictureWithPins() const;
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
     void measureGaps();
     void takeMonitors();
