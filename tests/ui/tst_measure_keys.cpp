@@ -2,6 +2,7 @@
 // chosen with H, V and G, and the legend's tools chosen by a click. The desktop is white with a
 // black box from (500, 400) to (799, 599), both included.
 #include "measure_overlay_fixture.h"
+#include "platform/translation.h"
 
 #include <QClipboard>
 #include <QtTest>
@@ -67,6 +68,12 @@ private:
     }
 
 private slots:
+    void cleanup()
+    {
+        UseLanguage(QStringLiteral("default"));
+        MeasureOverlayFixture::cleanup();
+    }
+
     // Space marks the first point at the pointer, the arrows move the second end with the live
     // measurement following, and Space again pins it as releasing a drag does.
     void spaceArrowsAndSpaceMeasure_data()
@@ -357,6 +364,43 @@ private slots:
         Send(overlay.get(), QEvent::MouseMove, QPoint(700, 500));
         Send(overlay.get(), QEvent::MouseButtonRelease, QPoint(700, 500), Qt::LeftButton);
         QCOMPARE(overlay->pinned().size(), std::size_t{1});
+    }
+
+    // With every key in it, the legend still fits a monitor, in every language and at 192 dpi,
+    // and its tools' entries lie within it.
+    void theLegendFitsInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("dpi");
+        for (const char* language : {"default", "en_CA", "en_GB", "en_US", "fr", "es", "nl"})
+            for (int dpi : {96, 192})
+                QTest::newRow(QStringLiteral("%1 at %2 dpi").arg(QLatin1String(language)).arg(dpi).toLatin1())
+                    << QString::fromLatin1(language) << dpi;
+    }
+    void theLegendFitsInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, dpi);
+        SetLocaleFolderForTesting(QStringLiteral(QUILLANE_LOCALE_DIR));
+        UseLanguage(language);
+        // The catalogue is there: the words are not the English ones.
+        if (!language.startsWith(QLatin1String("en")) && language != QLatin1String("default"))
+            QVERIFY(_("G: both") != QLatin1String("G: both"));
+        fakes_->desktop.dpiX = fakes_->desktop.dpiY = dpi;
+        const auto overlay = open();
+        QVERIFY(overlay);
+        // The widest tolerance, the gaps chosen and one arm alone.
+        QTest::keyClick(overlay.get(), Qt::Key_3);
+        QTest::keyClick(overlay.get(), Qt::Key_H);
+        QWheelEvent far(QPointF(960, 540), QPointF(960, 540), QPoint(), QPoint(0, 120 * 300), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(overlay.get(), &far);
+        Send(overlay.get(), QEvent::MouseMove, QPoint(960, 540));
+        const MeasureOverlay::Layout layout = overlay->layout();
+        QVERIFY2(QRect(0, 0, 1920, 1080).contains(layout.legend),
+                 qPrintable(QStringLiteral("legend %1 px wide").arg(layout.legend.width())));
+        QVERIFY(!layout.legendTools.empty());
+        for (const auto& entry : layout.legendTools) QVERIFY(layout.legend.contains(entry.second));
     }
 
     // Below the tools' line the legend still keeps out of the pointer's way.
