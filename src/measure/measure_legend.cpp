@@ -72,14 +72,13 @@ QRect MeasureOverlay::legendBox() const
     // On the pointer's monitor, in the corner away from the pointer.
     const std::size_t screen = screenAt(pointer_);
     const QRect monitor = boundsOf(screen);
-    const TextLook& look = screens_[screen].look;
-    const int margin = look.margin;
+    const int margin = screens_[screen].look.margin;
     QRect box(monitor.topLeft() + QPoint(margin, margin), legend().size);
-    // It stays where the pointer reaches its tools' line, from above or beside it, so that
-    // they can be clicked.
-    const int toolsBottom = box.top() + look.padding + look.metrics.height();
-    if (box.adjusted(-margin, -margin, margin, margin).contains(pointer_) && pointer_.y() >= toolsBottom)
-        box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
+    if (!box.adjusted(-margin, -margin, margin, margin).contains(pointer_)) return box;
+    // It stays while the pointer is on one of its tools, so that it can be clicked.
+    for (const auto& entry : legend().tools)
+        if (entry.second.translated(box.topLeft()).contains(pointer_)) return box;
+    box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
     return box;
 }
 

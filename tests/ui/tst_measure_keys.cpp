@@ -403,15 +403,24 @@ private slots:
         for (const auto& entry : layout.legendTools) QVERIFY(layout.legend.contains(entry.second));
     }
 
-    // Below the tools' line the legend still keeps out of the pointer's way.
-    void theLegendMovesAsideBelowItsTools()
+    // Off its tools the legend still keeps out of the pointer's way: below them, beside them
+    // and in the margin above them.
+    void theLegendMovesAsideOffItsTools()
     {
         const auto overlay = open();
         QVERIFY(overlay);
         Send(overlay.get(), QEvent::MouseMove, QPoint(960, 540));
-        const QRect legend = overlay->layout().legend;
-        Send(overlay.get(), QEvent::MouseMove, QPoint(legend.left() + 10, legend.bottom() - 2));
-        QVERIFY(!overlay->layout().legend.intersects(legend));
+        const MeasureOverlay::Layout layout = overlay->layout();
+        const QRect legend = layout.legend;
+        QRect tools;
+        for (const auto& entry : layout.legendTools) tools |= entry.second;
+        for (const QPoint at : {QPoint(legend.left() + 10, legend.bottom() - 2), QPoint(tools.right() + 30, tools.center().y()),
+                                QPoint(tools.center().x(), legend.top() - 3)}) {
+            Send(overlay.get(), QEvent::MouseMove, QPoint(960, 540));
+            Send(overlay.get(), QEvent::MouseMove, at);
+            QVERIFY2(!overlay->layout().legend.intersects(legend),
+                     qPrintable(QStringLiteral("the legend stays with the pointer at (%1, %2)").arg(at.x()).arg(at.y())));
+        }
     }
 };
 
