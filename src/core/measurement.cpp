@@ -114,6 +114,10 @@ std::string MeasurementValuesText(const Measurement& measurement, const MeasureW
 {
     const MeasuredValues values = MeasureValues(measurement);
     const auto withUnit = [&words](double value, RulerUnit unit) { return ValueWithUnit(value, unit, words.numbers); };
+    if (measurement.tool == MeasureTool::Gaps && measurement.arms == GapArms::Horizontal)
+        return words.width + ' ' + withUnit(values.dx, measurement.unit);
+    if (measurement.tool == MeasureTool::Gaps && measurement.arms == GapArms::Vertical)
+        return words.height + ' ' + withUnit(values.dy, measurement.unit);
     if (measurement.tool != MeasureTool::Line)
         return words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
                withUnit(values.dy, measurement.unit);

@@ -19,6 +19,9 @@ struct PixelPoint {
 
 enum class MeasureTool : std::uint8_t { Line, Box, Gaps };
 
+// Which of the gaps' arms a measurement shows: the row across, the column, or both.
+enum class GapArms : std::uint8_t { Both, Horizontal, Vertical };
+
 // One measurement on the screen, in screen pixels. A line runs between the centres of its end
 // pixels a and b; a box spans from corner pixel a to corner pixel b, both included; gaps span
 // from a (left, top) to b (right, bottom), both included, along the row and column of `pointer`.
@@ -32,6 +35,8 @@ struct Measurement {
     RulerUnit unit = ruPixel;
     // The ruler's calibration with the percent of the monitor of the first point.
     AxisCalibration calibration;
+    // Gaps only: the arms drawn, read and copied.
+    GapArms arms = GapArms::Both;
 };
 
 // What a measurement reads, in its unit. A line's dx and dy are sizes (never negative); its

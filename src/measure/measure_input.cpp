@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillane {
 
@@ -15,6 +16,7 @@ void MeasureOverlay::mousePressEvent(QMouseEvent* event)
 {
     pointerArrived();
     if (event->button() != Qt::LeftButton) return;
+    if (chooseToolInLegend(event->globalPosition().toPoint())) return;
     pointerMoved(event->globalPosition().toPoint(), false);
     if (tool_ == MeasureTool::Gaps) return;
     const Drawn before = drawn();
@@ -34,20 +36,26 @@ void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
     pointerArrived();
     if (event->button() != Qt::LeftButton) return;
+    if (std::exchange(legendClicked_, false)) return;
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
     // Past the cap a click changes nothing but the legend's message.
     if (tool_ == MeasureTool::Gaps) {
         if (current_) pinCurrent();
     } else if (dragging_ && current_) {
-        dragging_ = false;
-        // A click without travel draws no line; a box of one pixel is still a box.
-        if (current_->tool != MeasureTool::Line || !(current_->a == current_->b)) pinCurrent();
-        const Drawn before = drawn();
-        current_.reset();
-        refreshLive();
-        repaintSince(before);
+        finishDrag();
     }
     dragging_ = false;
+}
+
+void MeasureOverlay::finishDrag()
+{
+    dragging_ = false;
+    // A click without travel draws no line; a box of one pixel is still a box.
+    if (current_->tool != MeasureTool::Line || !(current_->a == current_->b)) pinCurrent();
+    const Drawn before = drawn();
+    current_.reset();
+    refreshLive();
+    repaintSince(before);
 }
 
 void MeasureOverlay::wheelEvent(QWheelEvent* event)
@@ -91,6 +99,30 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Backspace:
         removeLastPinned();
         setNotice({});
+        return;
+    case Qt::Key_Delete:
+        if (selected_) removePinned(*selected_);
+        setNotice({});
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        selectNext(event->key() == Qt::Key_Tab && !shift);
+        return;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) markWithKeyboard();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) pinWithKeyboard();
+        return;
+    case Qt::Key_H:
+        setGapArms(GapArms::Horizontal);
+        return;
+    case Qt::Key_V:
+        setGapArms(GapArms::Vertical);
+        return;
+    case Qt::Key_G:
+        setGapArms(GapArms::Both);
         return;
     case Qt::Key_Shift:
         // Holding Shift mid-drag straightens the line at once, without waiting for a move.

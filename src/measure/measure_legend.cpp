@@ -8,6 +8,27 @@
 #include <algorithm>
 
 namespace quillane {
+namespace {
+
+// What the legend offers to choose, a row each, in the order shown.
+struct Choice {
+    MeasureTool tool;
+    QString text;
+};
+std::vector<Choice> ToolChoices()
+{
+    return {{MeasureTool::Line, _("1: Line")}, {MeasureTool::Box, _("2: Box")}, {MeasureTool::Gaps, _("3: Gaps")}};
+}
+
+const QString kBetweenChoices = QStringLiteral("   ");
+
+QString Chosen(const QString& text)
+{
+    return QStringLiteral("[%1]").arg(text);
+}
+
+} // namespace
+
 const MeasureOverlay::Legend& MeasureOverlay::legend() const
 {
     // Its words change only with the tool, the tolerance and the notice, and its size with the
@@ -15,24 +36,34 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
     const std::size_t screen = screenAt(pointer_);
     if (legend_.lines.isEmpty() || legend_.tool != tool_ || legend_.tolerance != gapTolerance_
         || legend_.notice != notice_ || legend_.screen != screen) {
-        const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
-        const int chosen = static_cast<int>(tool_);
-        QString toolLine;
-        for (int i = 0; i < 3; ++i) {
-            if (i) toolLine += QStringLiteral("   ");
-            toolLine += i == chosen ? QStringLiteral("[%1]").arg(tools[i]) : tools[i];
-        }
-        QStringList lines;
-        lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
-              << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
-        lines << _("Ctrl+S saves the picture with its pins");
-        if (!notice_.isEmpty()) lines << notice_;
         const TextLook& look = screens_[screen].look;
+        // Each tool's entry on the first line, with where it lies for a click.
+        QString toolLine;
+        std::vector<std::pair<MeasureTool, QRect>> entries;
+        for (const Choice& choice : ToolChoices()) {
+            if (!toolLine.isEmpty()) toolLine += kBetweenChoices;
+            const int left = look.metrics.horizontalAdvance(toolLine);
+            toolLine += choice.tool == tool_ ? Chosen(choice.text) : choice.text;
+            entries.emplace_back(choice.tool, QRect(look.padding + left, look.padding,
+                                                    look.metrics.horizontalAdvance(toolLine) - left,
+                                                    look.metrics.height()));
+        }
+        const std::pair<GapArms, QString> arms[] = {
+            {GapArms::Horizontal, _("H: horizontal")}, {GapArms::Vertical, _("V: vertical")}, {GapArms::Both, _("G: both")}};
+        QString gapLine = _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_);
+        for (const auto& [which, text] : arms) gapLine += kBetweenChoices + (which == gapArms_ ? Chosen(text) : text);
+        QStringList lines;
+        lines << toolLine << gapLine
+              << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes")
+              << _("Space marks points, arrows move, Enter pins, Tab selects a pin, Delete removes it")
+              << _("Ctrl+S saves the picture with its pins");
+        if (!notice_.isEmpty()) lines << notice_;
         int width = 0;
         for (const QString& line : lines) width = std::max(width, look.metrics.horizontalAdvance(line));
         legend_ = Legend{tool_, gapTolerance_, notice_, screen, lines,
                          QSize(width + 2 * look.padding,
-                               static_cast<int>(lines.size()) * look.metrics.height() + 2 * look.padding)};
+                               static_cast<int>(lines.size()) * look.metrics.height() + 2 * look.padding),
+                         std::move(entries)};
     }
     return legend_;
 }
@@ -44,9 +75,28 @@ QRect MeasureOverlay::legendBox() const
     const QRect monitor = boundsOf(screen);
     const int margin = screens_[screen].look.margin;
     QRect box(monitor.topLeft() + QPoint(margin, margin), legend().size);
-    if (box.adjusted(-margin, -margin, margin, margin).contains(pointer_))
-        box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
+    if (!box.adjusted(-margin, -margin, margin, margin).contains(pointer_)) return box;
+    // It stays while the pointer is on one of its tools, so that it can be clicked.
+    for (const auto& entry : legend().tools)
+        if (entry.second.translated(box.topLeft()).contains(pointer_)) return box;
+    box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
     return box;
+}
+
+bool MeasureOverlay::chooseToolInLegend(QPoint onScreen)
+{
+    // The legend moves with the pointer: where it lies is asked once the pointer is there.
+    pointerMoved(onScreen, false);
+    const QRect box = legendBox();
+    if (!box.contains(pointer_)) return false;
+    for (const auto& [tool, entry] : legend().tools) {
+        if (!entry.translated(box.topLeft()).contains(pointer_)) continue;
+        // The click stays on the legend: its release pins nothing.
+        legendClicked_ = true;
+        setTool(tool);
+        return true;
+    }
+    return false;
 }
 
 void MeasureOverlay::paintLegend(QPainter& painter) const

@@ -191,6 +191,7 @@ void MeasureOverlay::measureGaps()
     Measurement m = startAt(MeasureTool::Gaps, pointer_);
     m.a = {spans->left + pictureOrigin_.x(), spans->top + pictureOrigin_.y()};
     m.b = {spans->right + pictureOrigin_.x(), spans->bottom + pictureOrigin_.y()};
+    m.arms = gapArms_;
     current_ = m;
 }
 
@@ -253,6 +254,8 @@ void MeasureOverlay::pinCurrent()
                       .arg(static_cast<qulonglong>(kMaxPinnedMeasurements)));
         return;
     }
+    // A new pin is what Ctrl+C copies next, not the one chosen before.
+    select(std::nullopt);
     pinned_.push_back(*current_);
     pinnedDrawings_.push_back(live_);
     const std::size_t index = pinned_.size() - 1;
@@ -262,10 +265,22 @@ void MeasureOverlay::pinCurrent()
 
 void MeasureOverlay::removeLastPinned()
 {
-    if (pinned_.empty()) return;
-    const QRegion area = pinnedDrawings_.back().area;
-    pinned_.pop_back();
-    pinnedDrawings_.pop_back();
+    if (!pinned_.empty()) removePinned(pinned_.size() - 1);
+}
+
+void MeasureOverlay::removePinned(std::size_t index)
+{
+    if (index >= pinned_.size()) return;
+    const QRegion area = pinnedDrawings_[index].area;
+    pinned_.erase(pinned_.begin() + static_cast<std::ptrdiff_t>(index));
+    pinnedDrawings_.erase(pinnedDrawings_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (selected_ && *selected_ == index) selected_.reset();
+    else if (selected_ && *selected_ > index) --*selected_;
+    redrawPinned(area);
+}
+
+void MeasureOverlay::redrawPinned(const QRegion& area)
+{
     // Its tiles go back to the bare picture, and the pins that cross them are drawn there again
     // in their order, only there: a pin drawn twice over itself would darken its soft edges.
     const QRegion tiles = pinnedLayer_.tilesOf(area);
@@ -287,6 +302,7 @@ void MeasureOverlay::setNotice(const QString& notice)
 
 QString MeasureOverlay::textToCopy() const
 {
+    if (selected_) return QString::fromStdString(MeasurementText(pinned_[*selected_], words_));
     if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps))
         return QString::fromStdString(MeasurementText(*current_, words_));
     if (!pinned_.empty()) return QString::fromStdString(MeasurementText(pinned_.back(), words_));

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -48,6 +49,9 @@ public:
     void setTool(MeasureTool tool);
     int gapTolerance() const { return gapTolerance_; }
     const std::vector<Measurement>& pinned() const { return pinned_; }
+    // The pinned measurement Tab chose, which Delete removes and Ctrl+C copies.
+    std::optional<std::size_t> selected() const { return selected_; }
+    GapArms gapArms() const { return gapArms_; }
     // What the pointer measures now: the line or box being dragged, or the gaps around it.
     const std::optional<Measurement>& current() const { return current_; }
     // The pointer in screen coordinates, as the overlay last saw it.
@@ -72,6 +76,8 @@ public:
         QRect legend;
         QRect liveLabel;
         std::vector<QRect> pinnedLabels;
+        // The legend's tool entries, a click on one chooses it.
+        std::vector<std::pair<MeasureTool, QRect>> legendTools;
     };
     Layout layout() const;
     // The font text is drawn in at a point of the screen: it follows that monitor's dpi.
@@ -90,6 +96,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A monitor the overlay covers, with the sizes of the text drawn on it.
@@ -119,6 +126,17 @@ private:
     void pointerMoved(QPoint onScreen, bool constrain);
     void pinCurrent();
     void removeLastPinned();
+    void removePinned(std::size_t index);
+    // Draws the pins over `area` (screen coordinates) into their tiles again, as they are now.
+    void redrawPinned(const QRegion& area);
+    void select(std::optional<std::size_t> index);
+    void selectNext(bool forward);
+    void finishDrag();
+    void markWithKeyboard();
+    void pinWithKeyboard();
+    void setGapArms(GapArms arms);
+    // Chooses the tool of the legend's entry at that point; false where there is none.
+    bool chooseToolInLegend(QPoint onScreen);
     void setNotice(const QString& notice);
     void pointerArrived();
     void copyToClipboard();
@@ -154,6 +172,7 @@ private:
         std::size_t screen = 0;
         QStringList lines;
         QSize size;
+        std::vector<std::pair<MeasureTool, QRect>> tools; // within the legend
     };
     const Legend& legend() const;
     QRect legendBox() const;
@@ -180,6 +199,9 @@ private:
     int gapTolerance_ = kDefaultGapTolerance;
     std::vector<Measurement> pinned_;
     std::vector<Drawing> pinnedDrawings_; // one for each pinned measurement
+    std::optional<std::size_t> selected_;
+    GapArms gapArms_ = GapArms::Both;
+    bool legendClicked_ = false; // the button went down on the legend: its release pins nothing
     PinnedLayer pinnedLayer_;
     std::optional<Measurement> current_;
     Drawing live_; // of current_, when there is one

@@ -17,6 +17,7 @@ namespace {
 // Light on dark: readable over any picture.
 const QColor kPinnedColour(255, 64, 160);
 const QColor kLiveColour(0, 220, 255);
+const QColor kSelectedColour(255, 214, 0);
 const QColor kShadowColour(0, 0, 0, 160);
 
 QPointF Centre(PixelPoint p)
@@ -84,10 +85,10 @@ MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QR
                    .adjusted(-kStroke, -kStroke, kStroke, kStroke);
         break;
     case MeasureTool::Gaps:
-        area = QRegion(QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y))
-                           .adjusted(-kStroke, -kStroke, kStroke, kStroke))
-                   .united(QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y))
-                               .adjusted(-kStroke, -kStroke, kStroke, kStroke));
+        if (m.arms != GapArms::Vertical)
+            area += QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y)).adjusted(-kStroke, -kStroke, kStroke, kStroke);
+        if (m.arms != GapArms::Horizontal)
+            area += QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y)).adjusted(-kStroke, -kStroke, kStroke, kStroke);
         break;
     }
     drawing.area = area.united(drawing.label);
@@ -96,7 +97,15 @@ MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QR
 
 void MeasureOverlay::paintPinned(QPainter& painter, std::size_t index) const
 {
-    paintMeasurement(painter, pinned_[index], pinnedDrawings_[index], kPinnedColour);
+    const bool selected = selected_ == index;
+    paintMeasurement(painter, pinned_[index], pinnedDrawings_[index], selected ? kSelectedColour : kPinnedColour);
+    // The chosen one's label is framed too: a short line alone is easy to miss.
+    if (selected) {
+        painter.save();
+        painter.setPen(QPen(kSelectedColour, 1));
+        painter.drawRect(pinnedDrawings_[index].label.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
 }
 
 void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, const Drawing& drawing,
@@ -123,12 +132,16 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, c
         const double row = m.pointer.y + 0.5;
         const double column = m.pointer.x + 0.5;
         StrokeTwice(painter, colour, [&] {
-            painter.drawLine(QPointF(m.a.x, row), QPointF(m.b.x + 1.0, row));
-            painter.drawLine(QPointF(column, m.a.y), QPointF(column, m.b.y + 1.0));
-            painter.drawLine(QPointF(m.a.x + 0.5, row - 4), QPointF(m.a.x + 0.5, row + 4));
-            painter.drawLine(QPointF(m.b.x + 0.5, row - 4), QPointF(m.b.x + 0.5, row + 4));
-            painter.drawLine(QPointF(column - 4, m.a.y + 0.5), QPointF(column + 4, m.a.y + 0.5));
-            painter.drawLine(QPointF(column - 4, m.b.y + 0.5), QPointF(column + 4, m.b.y + 0.5));
+            if (m.arms != GapArms::Vertical) {
+                painter.drawLine(QPointF(m.a.x, row), QPointF(m.b.x + 1.0, row));
+                painter.drawLine(QPointF(m.a.x + 0.5, row - 4), QPointF(m.a.x + 0.5, row + 4));
+                painter.drawLine(QPointF(m.b.x + 0.5, row - 4), QPointF(m.b.x + 0.5, row + 4));
+            }
+            if (m.arms != GapArms::Horizontal) {
+                painter.drawLine(QPointF(column, m.a.y), QPointF(column, m.b.y + 1.0));
+                painter.drawLine(QPointF(column - 4, m.a.y + 0.5), QPointF(column + 4, m.a.y + 0.5));
+                painter.drawLine(QPointF(column - 4, m.b.y + 0.5), QPointF(column + 4, m.b.y + 0.5));
+            }
         });
         break;
     }
@@ -216,6 +229,7 @@ MeasureOverlay::Layout MeasureOverlay::layout() const
     layout.loupe = loupeBox();
     if (!layout.loupe.isEmpty()) layout.caption = captionBox(layout.loupe);
     layout.legend = legendBox();
+    for (const auto& [tool, entry] : legend().tools) layout.legendTools.emplace_back(tool, entry.translated(layout.legend.topLeft()));
     if (current_) layout.liveLabel = live_.label;
     for (const Drawing& drawing : pinnedDrawings_) layout.pinnedLabels.push_back(drawing.label);
     return layout;

@@ -347,5 +347,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ligne (0, 0) \u2013 (192, -108): \u0394x 10,00\u00a0%, \u0394y 10,00\u00a0%, longueur 220 px, angle 29,4\u00b0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Gaps shown in one direction read and copy that direction alone; the field means nothing to
+// other tools.
+Measurement WithArms(Measurement m, GapArms arms, RulerUnit unit = ruPixel)
+{
+    m.arms = arms;
+    m.unit = unit;
+    return m;
+}
+
+struct ArmsCase {
+    const char* name;
+    Measurement measurement;
+    bool french;
+    const char* values;
+    const char* copied;
+};
+
+class Arms : public ::testing::TestWithParam<ArmsCase> {};
+
+TEST_P(Arms, ReadAndCopyOnlyTheArmsShown)
+{
+    MeasureWords words;
+    if (GetParam().french) {
+        words.gaps = "\u00c9carts";
+        words.width = "largeur";
+        words.height = "hauteur";
+        words.box = "Rectangle";
+        words.numbers = NumberStyleOf("fr");
+    }
+    EXPECT_EQ(MeasurementValuesText(GetParam().measurement, words), GetParam().values);
+    EXPECT_EQ(MeasurementText(GetParam().measurement, words), GetParam().copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, Arms,
+    ::testing::Values(
+        ArmsCase{"Both", WithArms(GapsAt({600, 450}, {500, 400}, {799, 599}), GapArms::Both), false,
+                 "width 300 px, height 200 px", "Gaps (600, 450): width 300 px, height 200 px"},
+        ArmsCase{"HorizontalOnly", WithArms(GapsAt({600, 450}, {500, 400}, {799, 599}), GapArms::Horizontal), false,
+                 "width 300 px", "Gaps (600, 450): width 300 px"},
+        ArmsCase{"VerticalOnly", WithArms(GapsAt({600, 450}, {500, 400}, {799, 599}), GapArms::Vertical), false,
+                 "height 200 px", "Gaps (600, 450): height 200 px"},
+        ArmsCase{"VerticalOnASecondMonitor",
+                 WithArms(On(GapsAt({1970, 30}, {1920, 0}, {2015, 47}), {1920, 0}), GapArms::Vertical), false,
+                 "height 48 px", "Gaps (50, 30): height 48 px"},
+        ArmsCase{"HorizontalInFrenchInches",
+                 WithArms(GapsAt({10, 10}, {0, 0}, {199, 99}), GapArms::Horizontal, ruInch), true, "largeur 2,083 in",
+                 "\u00c9carts (10, 10): largeur 2,083 in"},
+        ArmsCase{"VerticalInFrenchInches", WithArms(GapsAt({10, 10}, {0, 0}, {199, 47}), GapArms::Vertical, ruInch),
+                 true, "hauteur 1,000 in", "\u00c9carts (10, 10): hauteur 1,000 in"},
+        ArmsCase{"ABoxKeepsBothSides", WithArms(Extent(MeasureTool::Box, {0, 0}, {9, 4}), GapArms::Horizontal), false,
+                 "width 10 px, height 5 px", "Box (0, 0) \u2013 (9, 4): width 10 px, height 5 px"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quillane

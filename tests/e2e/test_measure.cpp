@@ -165,6 +165,34 @@ TEST_F(MeasureOnScreen, AloneFromTheCommandLine)
     EXPECT_EQ(overlay.readSettings(), PixelRulerSettings());
 }
 
+// Without the mouse: the pointer placed once, then Space, the arrows and Space draw the line.
+TEST_F(MeasureOnScreen, ALineMarkedWithTheKeyboard)
+{
+    RulerProcess overlay;
+    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
+    const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
+    overlay.setLaunch(program, {QStringLiteral("--measure")});
+    ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
+    ASSERT_TRUE(legendShows()) << "the overlay's legend did not show";
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("800")}).ok());
+    // The gaps copied tell that the overlay has the keyboard before the marking starts.
+    EXPECT_TRUE(copies(QStringLiteral("Gaps (1000, 800): width 1920 px, height 1080 px"), {QStringLiteral("3")}))
+        << "clipboard: " << clipboard().toStdString();
+
+    // 300 px right and 400 px up, 20 at a time with Shift.
+    QStringList keys{QStringLiteral("1"), QStringLiteral("space")};
+    for (int i = 0; i < 15; ++i) keys << QStringLiteral("shift+Right");
+    for (int i = 0; i < 20; ++i) keys << QStringLiteral("shift+Up");
+    keys << QStringLiteral("space");
+    ASSERT_TRUE(typeKeys(keys));
+    EXPECT_TRUE(copies(kLine)) << "clipboard: " << clipboard().toStdString();
+    grabScreen().save(QDir(artifactFolder()).filePath(QStringLiteral("measure-keyboard-line.png")));
+
+    ASSERT_TRUE(typeKeys({QStringLiteral("Escape")}));
+    EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
+}
+
 TEST(MeasureWithoutADisplay, IsReportedInOneLineWithExitCodeOne)
 {
     const ToolResult run = runQuillane({QStringLiteral("--measure")}, {{QStringLiteral("DISPLAY"), QString()}});

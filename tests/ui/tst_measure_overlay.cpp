@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("box, dragged") << int(MeasureTool::Box) << true << QPoint(520, 420) << QPoint(760, 580);
         QTest::newRow("gaps, within the box") << int(MeasureTool::Gaps) << false << QPoint(600, 450) << QPoint(650, 520);
         QTest::newRow("gaps, into the box") << int(MeasureTool::Gaps) << false << QPoint(450, 500) << QPoint(600, 500);
-        QTest::newRow("legend moves aside") << int(MeasureTool::Gaps) << false << QPoint(400, 400) << QPoint(20, 20);
+        QTest::newRow("legend moves aside") << int(MeasureTool::Gaps) << false << QPoint(400, 400) << QPoint(20, 50);
         QTest::newRow("loupe turns at the corner") << int(MeasureTool::Line) << false << QPoint(1000, 500) << QPoint(1915, 1075);
     }
 
