@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace quillane {
 const MeasureOverlay::Legend& MeasureOverlay::legend() const
@@ -15,16 +16,18 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
     const std::size_t screen = screenAt(pointer_);
     if (legend_.lines.isEmpty() || legend_.tool != tool_ || legend_.tolerance != gapTolerance_
         || legend_.notice != notice_ || legend_.screen != screen) {
-        const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps")};
+        const QString tools[] = {_("1: Line"), _("2: Box"), _("3: Gaps"), _("4: Window")};
         const int chosen = static_cast<int>(tool_);
         QString toolLine;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < static_cast<int>(std::size(tools)); ++i) {
             if (i) toolLine += QStringLiteral("   ");
             toolLine += i == chosen ? QStringLiteral("[%1]").arg(tools[i]) : tools[i];
         }
         QStringList lines;
         lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
+        if (tool_ == MeasureTool::Window && !windows_)
+            lines << _("No window list in this session: the window tool cannot see windows.");
         if (!notice_.isEmpty()) lines << notice_;
         const TextLook& look = screens_[screen].look;
         int width = 0;

@@ -65,6 +65,8 @@ MeasureWords MeasureOverlay::TranslatedWords()
     words.line = _("Line").toStdString();
     words.box = _("Box").toStdString();
     words.gaps = _("Gaps").toStdString();
+    words.window = _("Window").toStdString();
+    words.inside = _("inside").toStdString();
     words.length = _("length").toStdString();
     words.angle = _("angle").toStdString();
     words.width = _("width").toStdString();
@@ -155,6 +157,7 @@ void MeasureOverlay::setTool(MeasureTool tool)
     tool_ = tool;
     current_.reset();
     if (tool_ == MeasureTool::Gaps) measureGaps();
+    if (tool_ == MeasureTool::Window) measureWindow();
     refreshLive();
     repaintSince(before);
 }
@@ -207,6 +210,8 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
         current_->b = end;
     } else if (tool_ == MeasureTool::Gaps) {
         measureGaps();
+    } else if (tool_ == MeasureTool::Window) {
+        measureWindow();
     }
     refreshLive();
     repaintSince(before);
@@ -287,7 +292,7 @@ void MeasureOverlay::setNotice(const QString& notice)
 
 QString MeasureOverlay::textToCopy() const
 {
-    if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps))
+    if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps || current_->tool == MeasureTool::Window))
         return QString::fromStdString(MeasurementText(*current_, words_));
     if (!pinned_.empty()) return QString::fromStdString(MeasurementText(pinned_.back(), words_));
     if (current_) return QString::fromStdString(MeasurementText(*current_, words_));

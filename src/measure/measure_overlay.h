@@ -3,6 +3,7 @@
 #include "core/axis_calibration.h"
 #include "core/measurement.h"
 #include "core/ruler_types.h"
+#include "core/window_geometry.h"
 #include "measure/measure_layout.h"
 #include "measure/pinned_layer.h"
 #include "platform/platform_services.h"
@@ -43,6 +44,11 @@ public:
         int pixelsPerInchY = 0;
     };
     void setOwnCalibrations(std::vector<OwnCalibration> calibrations) { ownCalibrations_ = std::move(calibrations); }
+
+    // The top-level windows the screen showed when the picture was taken, bottom to top: what
+    // the window tool outlines. Without them the window tool says that it sees no windows.
+    void setWindows(const std::vector<TopLevelWindow>& bottomToTop);
+    bool windowsKnown() const { return windows_.has_value(); }
 
     MeasureTool tool() const { return tool_; }
     void setTool(MeasureTool tool);
@@ -124,6 +130,9 @@ private:
     void copyToClipboard();
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
     void measureGaps();
+    void measureWindow();
+    // Tools that measure what lies under the pointer, without a drag: a click pins it.
+    bool measuresUnderPointer() const { return tool_ == MeasureTool::Gaps || tool_ == MeasureTool::Window; }
     void takeMonitors();
     // The monitor that holds a point of the screen, else the nearest one.
     std::size_t screenAt(QPoint onScreen) const;
@@ -171,6 +180,7 @@ private:
     RulerUnit unit_;
     AxisCalibration calibration_;
     std::vector<OwnCalibration> ownCalibrations_;
+    std::optional<std::vector<WindowOutline>> windows_; // bottom to top
     MeasureWords words_;
 
     MeasureTool tool_ = MeasureTool::Line;
