@@ -60,6 +60,8 @@ public:
     QPoint pointer() const { return pointer_; }
     // A message for the user in the legend (the cap on pinned measurements), empty when none.
     QString notice() const { return notice_; }
+    // The legend's lines as shown now.
+    QStringList legendLines() const { return legend().lines; }
     // The text the clipboard receives on Ctrl+C; empty when there is nothing to copy.
     QString textToCopy() const;
     // The words of measurement texts in the interface language.
