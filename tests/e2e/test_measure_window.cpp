@@ -1,0 +1,103 @@
+// The window tool on a real X server with openbox: an xmessage window measured by pointing at
+// it, checked against what xwininfo and xprop say of its client window.
+
+#include "harness.h"
+
+#include "core/defaults_table.h"
+#include "core/ruler_types.h"
+#include "core/settings_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <array>
+
+using namespace e2e;
+
+namespace {
+
+QByteArray PixelRulerSettings()
+{
+    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
+    settings.Units = quillane::ruPixel;
+    quillane::SettingsRecord record{};
+    quillane::EncodeSettings(settings, record);
+    return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()));
+}
+
+QString clipboard()
+{
+    const ToolResult read = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                              QStringLiteral("clipboard")}, 3s);
+    return read.ok() ? QString::fromUtf8(read.out) : QString();
+}
+
+// left, right, top, bottom, as the window manager set them on the client.
+std::optional<std::array<int, 4>> frameExtents(const QString& client)
+{
+    const ToolResult read = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), client, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(QString::fromLocal8Bit(read.out));
+    if (!read.ok() || !match.hasMatch()) return std::nullopt;
+    return std::array<int, 4>{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                              match.captured(4).toInt()};
+}
+
+class MeasureWindowOnScreen : public DisplayTest {
+protected:
+    void TearDown() override
+    {
+        if (message_.state() != QProcess::NotRunning) {
+            message_.kill();
+            message_.waitForFinished(3000);
+        }
+        DisplayTest::TearDown();
+    }
+    QProcess message_;
+};
+
+TEST_F(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExtents)
+{
+    message_.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+700+350"),
+                                                QStringLiteral("A window for the window tool to measure")});
+    ASSERT_TRUE(message_.waitForStarted(5000));
+    QString client;
+    ASSERT_TRUE(waitUntil([&] {
+        const ToolResult found = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--name"), QStringLiteral("^xmessage$")});
+        client = QString::fromLocal8Bit(found.out).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return found.ok() && !client.isEmpty();
+    })) << "no xmessage window";
+    std::optional<std::array<int, 4>> extents;
+    ASSERT_TRUE(waitUntil([&] { return (extents = frameExtents(client)).has_value(); })) << "openbox set no frame extents";
+    const std::optional<QRect> inside = windowArea(client);
+    ASSERT_TRUE(inside);
+    const auto [left, right, top, bottom] = *extents;
+    const QRect frame = inside->adjusted(-left, -top, right, bottom);
+    const QString expected = QStringLiteral("Window (%1, %2) \u2013 (%3, %4): width %5 px, height %6 px; inside %7 px \u00d7 %8 px")
+                                 .arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())
+                                 .arg(frame.width()).arg(frame.height()).arg(inside->width()).arg(inside->height());
+
+    RulerProcess overlay;
+    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
+    const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
+    overlay.setLaunch(program, {QStringLiteral("--measure")});
+    ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
+
+    const QPoint middle = inside->center();
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())}).ok());
+    // Keys typed before the overlay has taken the keyboard go elsewhere: typed until they arrive.
+    EXPECT_TRUE(waitUntil([&] {
+        return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("4"), QStringLiteral("ctrl+c")}).ok()
+            && clipboard() == expected;
+    }, 5s)) << "expected: " << expected.toStdString() << "\nclipboard: " << clipboard().toStdString();
+    grabScreen().save(QDir(artifactFolder()).filePath(QStringLiteral("measure-window.png")));
+
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
+}
+
+} // namespace
