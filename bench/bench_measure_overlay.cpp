@@ -73,6 +73,41 @@ void BM_OverlayPointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayPointerMove)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The window tool over `range(0)` windows, stacked as cascading windows of 800 x 600: a move
+// finds the topmost under the pointer and draws its outline. Moves stay within one window on
+// even rounds and cross from window to window on odd ones.
+void BM_OverlayWindowHover(benchmark::State& state)
+{
+    const OneMonitor desktop;
+    MeasureOverlay overlay(desktop, WhiteWithBlackBox(), QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
+    std::vector<TopLevelWindow> windows;
+    for (int i = 0; i < state.range(0); ++i) {
+        TopLevelWindow window;
+        const int x = (i * 3) % 1100;
+        const int y = (i * 2) % 460;
+        window.outer = {x, y, x + 800, y + 600};
+        window.client = {x + 1, y + 20, x + 799, y + 599};
+        window.extents[0] = window.extents[1] = window.extents[3] = 1;
+        window.extents[2] = 20;
+        windows.push_back(window);
+    }
+    overlay.setWindows(windows);
+    overlay.show();
+    QApplication::processEvents();
+    QKeyEvent tool(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    QApplication::sendEvent(&overlay, &tool);
+    Draw(overlay);
+    const bool across = state.range(1) != 0;
+    int x = 400;
+    for (auto _ : state) {
+        Send(overlay, QEvent::MouseMove, QPoint(x, across ? 300 + (x % 2) * 400 : 400), Qt::NoButton, Qt::NoButton);
+        Draw(overlay);
+        x = x >= 600 ? 400 : x + 7;
+    }
+    state.counters["outlined"] = overlay.current() ? 1 : 0;
+}
+BENCHMARK(BM_OverlayWindowHover)->Args({1, 0})->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
+
 // Clicks past the cap on pinned measurements: each is refused with a message.
 void BM_OverlayRefusedClick(benchmark::State& state)
 {
