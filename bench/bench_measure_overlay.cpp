@@ -73,20 +73,20 @@ void BM_OverlayPointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayPointerMove)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The window tool over `range(0)` windows, stacked as cascading windows of 800 x 600: a move
-// finds the topmost under the pointer and draws its outline. Moves stay within one window on
-// even rounds and cross from window to window on odd ones.
+// The window tool over `range(0)` windows of 800 x 600, cascading: a move finds the topmost
+// under the pointer and draws what changed. With `range(1)` 0 the moves stay within the topmost
+// window; with 1 each move goes from it to one far below and back.
 void BM_OverlayWindowHover(benchmark::State& state)
 {
     const OneMonitor desktop;
     MeasureOverlay overlay(desktop, WhiteWithBlackBox(), QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
     std::vector<TopLevelWindow> windows;
+    QPoint top;
     for (int i = 0; i < state.range(0); ++i) {
         TopLevelWindow window;
-        const int x = (i * 3) % 1100;
-        const int y = (i * 2) % 460;
-        window.outer = {x, y, x + 800, y + 600};
-        window.client = {x + 1, y + 20, x + 799, y + 599};
+        top = QPoint((i * 3) % 1100, (i * 2) % 460);
+        window.outer = {top.x(), top.y(), top.x() + 800, top.y() + 600};
+        window.client = {top.x() + 1, top.y() + 20, top.x() + 799, top.y() + 599};
         window.extents[0] = window.extents[1] = window.extents[3] = 1;
         window.extents[2] = 20;
         windows.push_back(window);
@@ -98,11 +98,12 @@ void BM_OverlayWindowHover(benchmark::State& state)
     QApplication::sendEvent(&overlay, &tool);
     Draw(overlay);
     const bool across = state.range(1) != 0;
-    int x = 400;
+    int step = 0;
     for (auto _ : state) {
-        Send(overlay, QEvent::MouseMove, QPoint(x, across ? 300 + (x % 2) * 400 : 400), Qt::NoButton, Qt::NoButton);
+        const QPoint within = top + QPoint(100 + (step * 7) % 200, 300);
+        Send(overlay, QEvent::MouseMove, across && step % 2 ? QPoint(200, 200) : within, Qt::NoButton, Qt::NoButton);
         Draw(overlay);
-        x = x >= 600 ? 400 : x + 7;
+        ++step;
     }
     state.counters["outlined"] = overlay.current() ? 1 : 0;
 }

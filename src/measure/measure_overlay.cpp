@@ -219,7 +219,8 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 
 MeasureOverlay::Drawn MeasureOverlay::drawn() const
 {
-    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_};
+    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_,
+                 current_ ? live_.area : QRegion()};
 }
 
 void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
@@ -230,6 +231,12 @@ void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
     QRegion changed;
     if (before.pointer != pointer_ || before.parts != parts || before.liveText != live_.text)
         changed = before.parts.united(parts);
+    // A measurement that stays as it was (the hovered window) is not drawn again where the loupe
+    // never was: a large window's outline would cost more than the loupe.
+    if (!changed.isEmpty() && current_ && before.liveText == live_.text && before.liveArea == live_.area)
+        changed = QRegion(loupeAt(before.pointer).adjusted(-1, -1, 1, 1))
+                      .united(loupeBox().adjusted(-1, -1, 1, 1))
+                      .translated(-geometry().topLeft());
     // The legend's words stay; it is drawn again only when it moves or what it says changes.
     if (const QRect legend = legendBox(); legend != before.legend || before.tool != tool_
                                           || before.tolerance != gapTolerance_ || before.notice != notice_)

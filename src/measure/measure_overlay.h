@@ -122,6 +122,7 @@ private:
         MeasureTool tool = MeasureTool::Line;
         int tolerance = 0;
         QString notice;
+        QRegion liveArea; // screen coordinates
     };
 
     void pointerMoved(QPoint onScreen, bool constrain);

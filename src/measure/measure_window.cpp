@@ -25,6 +25,8 @@ QRegion Ring(const QRect& rect, int stroke)
 
 QRegion WindowOutlineArea(const Measurement& window, int stroke)
 {
+    // The outline is drawn without smoothing, 3 pixels wide at most: no more is needed.
+    stroke = std::min(stroke, 3);
     return Ring(Spanned(window.a, window.b), stroke).united(Ring(Spanned(window.insideA, window.insideB), stroke));
 }
 

@@ -145,6 +145,51 @@ private slots:
         QVERIFY(!recorder.painted.contains(QPoint(560, 150)));
     }
 
+    // What a move repaints, drawn over the picture before it, is what a whole repaint shows.
+    void aMoveRepaintsAllItChanges_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("within a window") << QPoint(200, 200) << QPoint(207, 203);
+        QTest::newRow("loupe over the frame") << QPoint(300, 140) << QPoint(300, 60);
+        QTest::newRow("to the window above") << QPoint(200, 200) << QPoint(500, 400);
+        QTest::newRow("off every window") << QPoint(500, 400) << QPoint(1500, 900);
+        QTest::newRow("onto a window") << QPoint(1500, 900) << QPoint(200, 200);
+    }
+    void aMoveRepaintsAllItChanges()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        const auto overlay = open();
+        QVERIFY(overlay);
+        overlay->setWindows(TwoWindows());
+        QTest::keyClick(overlay.get(), Qt::Key_4);
+        // A pinned window across the path.
+        Send(overlay.get(), QEvent::MouseMove, QPoint(800, 650));
+        Send(overlay.get(), QEvent::MouseButtonPress, QPoint(800, 650), Qt::LeftButton);
+        Send(overlay.get(), QEvent::MouseButtonRelease, QPoint(800, 650), Qt::LeftButton);
+        Send(overlay.get(), QEvent::MouseMove, from);
+        QTest::qWait(50);
+        const QImage before = overlay->grab().toImage();
+        PaintRecorder recorder;
+        overlay->installEventFilter(&recorder);
+        Send(overlay.get(), QEvent::MouseMove, to);
+        QTest::qWait(50);
+        overlay->removeEventFilter(&recorder);
+        const QImage after = overlay->grab().toImage();
+        QVERIFY(!recorder.painted.isEmpty());
+        QImage shown = before.convertToFormat(QImage::Format_RGB32);
+        overlay->render(&shown, recorder.painted.boundingRect().topLeft(), recorder.painted);
+        const QImage expected = after.convertToFormat(QImage::Format_RGB32);
+        int wrong = 0;
+        QPoint first;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (shown.pixel(x, y) != expected.pixel(x, y) && wrong++ == 0) first = QPoint(x, y);
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ from a whole repaint, the first at (%2, %3)")
+                                            .arg(wrong).arg(first.x()).arg(first.y())));
+    }
+
     void withoutAWindowListTheLegendSaysSo()
     {
         const auto overlay = open();
