@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <ostream>
+#include <string>
 
 using namespace e2e;
 
@@ -44,7 +46,20 @@ std::optional<std::array<int, 4>> frameExtents(const QString& client)
                               match.captured(4).toInt()};
 }
 
-class MeasureWindowOnScreen : public DisplayTest {
+// How the test spoils the client's _NET_FRAME_EXTENTS after the window manager set them, as
+// xprop arguments; none leaves them as they are. Spoilt extents are ignored, and the frame is
+// then the window manager's frame window, which openbox makes exactly the client and its extents.
+struct Spoilt {
+    const char* name;
+    QStringList xprop;
+};
+
+void PrintTo(const Spoilt& spoilt, std::ostream* os)
+{
+    *os << spoilt.name;
+}
+
+class MeasureWindowOnScreen : public DisplayTest, public ::testing::WithParamInterface<Spoilt> {
 protected:
     void TearDown() override
     {
@@ -57,7 +72,7 @@ protected:
     QProcess message_;
 };
 
-TEST_F(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExtents)
+TEST_P(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExtents)
 {
     message_.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+700+350"),
                                                 QStringLiteral("A window for the window tool to measure")});
@@ -79,6 +94,11 @@ TEST_F(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExten
                                  .arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())
                                  .arg(frame.width()).arg(frame.height()).arg(inside->width()).arg(inside->height());
 
+    if (!GetParam().xprop.isEmpty()) {
+        ASSERT_TRUE(runTool(QStringLiteral("xprop"), QStringList{QStringLiteral("-id"), client} + GetParam().xprop).ok());
+        ASSERT_TRUE(waitUntil([&] { return frameExtents(client) != extents; })) << "the extents stayed as they were";
+    }
+
     RulerProcess overlay;
     ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
     const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
@@ -99,5 +119,19 @@ TEST_F(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExten
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
     EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
 }
+
+const QString kExtents = QStringLiteral("_NET_FRAME_EXTENTS");
+
+INSTANTIATE_TEST_SUITE_P(
+    Extents, MeasureWindowOnScreen,
+    ::testing::Values(Spoilt{"AsTheWindowManagerSetThem", {}},
+                      Spoilt{"Removed", {QStringLiteral("-remove"), kExtents}},
+                      Spoilt{"Short", {QStringLiteral("-f"), kExtents, QStringLiteral("32c"), QStringLiteral("-set"), kExtents,
+                                       QStringLiteral("1,2")}},
+                      Spoilt{"Huge", {QStringLiteral("-f"), kExtents, QStringLiteral("32c"), QStringLiteral("-set"), kExtents,
+                                      QStringLiteral("4294967295,0,0,0")}},
+                      Spoilt{"NotCardinals", {QStringLiteral("-f"), kExtents, QStringLiteral("8s"), QStringLiteral("-set"),
+                                              kExtents, QStringLiteral("1,1,20,5")}}),
+    [](const ::testing::TestParamInfo<Spoilt>& info) { return std::string(info.param.name); });
 
 } // namespace
