@@ -11,11 +11,12 @@
 
 namespace quillane {
 
-void PrintTo(const Rect& r, std::ostream* os)
+// Found by argument-dependent lookup; file-local, so that no other test's printer clashes.
+static void PrintTo(const Rect& r, std::ostream* os)
 {
-    *os << '[' << r.left << ", " << r.top << ") - (" << r.right << ", " << r.bottom << ')';
+    *os << '(' << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ')';
 }
-void PrintTo(const WindowOutline& o, std::ostream* os)
+static void PrintTo(const WindowOutline& o, std::ostream* os)
 {
     *os << "frame ";
     PrintTo(o.frame, os);
