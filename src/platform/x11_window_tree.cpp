@@ -80,11 +80,9 @@ std::optional<xcb_window_t> ClientOf(xcb_connection_t* c, xcb_window_t top, xcb_
 }
 
 // Four CARDINALs, else nothing of them.
-void ReadExtents(xcb_connection_t* c, xcb_window_t client, xcb_atom_t name, TopLevelWindow& into)
+void TakeExtents(xcb_connection_t* c, xcb_get_property_cookie_t cookie, TopLevelWindow& into)
 {
-    if (name == XCB_ATOM_NONE) return;
-    const auto reply = Take<xcb_get_property_reply_t>(
-        c, xcb_get_property_reply, xcb_get_property(c, 0, client, name, XCB_ATOM_CARDINAL, 0, 4));
+    const auto reply = Take<xcb_get_property_reply_t>(c, xcb_get_property_reply, cookie);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32) return;
     if (xcb_get_property_value_length(reply.get()) < 4 * 4) return;
     std::uint32_t values[4];
@@ -145,17 +143,22 @@ std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<s
         top.outer = RectOf(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
         const std::optional<xcb_window_t> client = ClientOf(c, window, wmState);
         top.clientIsTopLevel = !client || *client == window;
+        // The client's questions go out together; every reply is taken, so none is left queued.
+        const xcb_window_t inner = client.value_or(window);
+        // An atom the server could not make is refused by it, as an absent property.
+        const xcb_get_property_cookie_t extents = xcb_get_property(c, 0, inner, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+        const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, inner);
+        const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, inner, root, 0, 0);
+        TakeExtents(c, extents, top);
+        const auto clientSize = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, size);
+        const auto clientPlace = Take<xcb_translate_coordinates_reply_t>(c, xcb_translate_coordinates_reply, place);
         if (top.clientIsTopLevel) {
             top.client = RectOf(geometry->x + border, geometry->y + border, geometry->width, geometry->height);
         } else {
-            const auto size = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, xcb_get_geometry(c, *client));
-            const auto place = Take<xcb_translate_coordinates_reply_t>(
-                c, xcb_translate_coordinates_reply, xcb_translate_coordinates(c, *client, root, 0, 0));
             // Gone meanwhile: its frame is on its way out too.
-            if (!size || !place) continue;
-            top.client = RectOf(place->dst_x, place->dst_y, size->width, size->height);
+            if (!clientSize || !clientPlace) continue;
+            top.client = RectOf(clientPlace->dst_x, clientPlace->dst_y, clientSize->width, clientSize->height);
         }
-        ReadExtents(c, client.value_or(window), frameExtents, top);
         windows.push_back(top);
     }
     return windows;
