@@ -44,39 +44,52 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return atom;
 }
 
-// The window holding WM_STATE at or below `top`, breadth first: the window manager's frame holds
-// the application's window, sometimes inside a wrapper of its own. A level's questions go out
-// together, so a deep frame costs a few waits, not one for each of its parts.
-std::optional<xcb_window_t> ClientOf(xcb_connection_t* c, xcb_window_t top, xcb_atom_t wmState)
+// For each top-level window, the window holding WM_STATE at or below it, breadth first: the
+// window manager's frame holds the application's window, sometimes inside a wrapper of its own.
+// All windows go down together, a level at a time, each level's questions sent at once: a desktop
+// full of windows costs a few waits, not a few for each window.
+std::vector<std::optional<xcb_window_t>> ClientsOf(xcb_connection_t* c, const std::vector<xcb_window_t>& tops,
+                                                  xcb_atom_t wmState)
 {
-    if (wmState == XCB_ATOM_NONE) return std::nullopt;
-    std::vector<xcb_window_t> level{top};
-    int searched = 0;
-    for (int depth = 0; depth <= kDeepestClient && !level.empty(); ++depth) {
-        if (level.size() > static_cast<std::size_t>(kMostSearched - searched)) level.resize(kMostSearched - searched);
-        searched += static_cast<int>(level.size());
-        std::vector<xcb_get_property_cookie_t> states;
-        for (xcb_window_t window : level)
-            states.push_back(xcb_get_property(c, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
-        std::optional<xcb_window_t> found;
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const auto reply = Take<xcb_get_property_reply_t>(c, xcb_get_property_reply, states[i]);
-            if (!found && reply && reply->type != XCB_ATOM_NONE) found = level[i];
+    std::vector<std::optional<xcb_window_t>> clients(tops.size());
+    if (wmState == XCB_ATOM_NONE) return clients;
+    std::vector<std::vector<xcb_window_t>> levels;
+    std::vector<int> searched(tops.size(), 0);
+    for (xcb_window_t top : tops) levels.push_back({top});
+    for (int depth = 0; depth <= kDeepestClient; ++depth) {
+        std::vector<std::vector<xcb_get_property_cookie_t>> states(tops.size());
+        for (std::size_t t = 0; t < tops.size(); ++t) {
+            const auto room = static_cast<std::size_t>(std::max(0, kMostSearched - searched[t]));
+            if (levels[t].size() > room) levels[t].resize(room);
+            searched[t] += static_cast<int>(levels[t].size());
+            for (xcb_window_t window : levels[t])
+                states[t].push_back(xcb_get_property(c, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
         }
-        if (found) return found;
-        if (depth == kDeepestClient || searched >= kMostSearched) break;
-        std::vector<xcb_query_tree_cookie_t> trees;
-        for (xcb_window_t window : level) trees.push_back(xcb_query_tree(c, window));
-        std::vector<xcb_window_t> next;
-        for (const xcb_query_tree_cookie_t& cookie : trees) {
-            const auto tree = Take<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, cookie);
-            if (!tree) continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            next.insert(next.end(), children, children + std::max(0, xcb_query_tree_children_length(tree.get())));
+        bool deeper = false;
+        for (std::size_t t = 0; t < tops.size(); ++t) {
+            for (std::size_t i = 0; i < states[t].size(); ++i) {
+                const auto reply = Take<xcb_get_property_reply_t>(c, xcb_get_property_reply, states[t][i]);
+                if (!clients[t] && reply && reply->type != XCB_ATOM_NONE) clients[t] = levels[t][i];
+            }
+            if (clients[t] || depth == kDeepestClient || searched[t] >= kMostSearched) levels[t].clear();
+            deeper = deeper || !levels[t].empty();
         }
-        level = std::move(next);
+        if (!deeper) break;
+        std::vector<std::vector<xcb_query_tree_cookie_t>> trees(tops.size());
+        for (std::size_t t = 0; t < tops.size(); ++t)
+            for (xcb_window_t window : levels[t]) trees[t].push_back(xcb_query_tree(c, window));
+        for (std::size_t t = 0; t < tops.size(); ++t) {
+            std::vector<xcb_window_t> next;
+            for (const xcb_query_tree_cookie_t& cookie : trees[t]) {
+                const auto tree = Take<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, cookie);
+                if (!tree) continue;
+                const xcb_window_t* children = xcb_query_tree_children(tree.get());
+                next.insert(next.end(), children, children + std::max(0, xcb_query_tree_children_length(tree.get())));
+            }
+            levels[t] = std::move(next);
+        }
     }
-    return std::nullopt;
+    return clients;
 }
 
 // Four CARDINALs, else nothing of them.
@@ -135,23 +148,35 @@ std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<s
 
     const xcb_atom_t wmState = Atom(c, "WM_STATE");
     const xcb_atom_t frameExtents = Atom(c, "_NET_FRAME_EXTENTS");
+    std::vector<xcb_window_t> tops;
+    for (const auto& [window, geometry] : shown) tops.push_back(window);
+    const std::vector<std::optional<xcb_window_t>> clients = ClientsOf(c, tops, wmState);
+
+    // Every client's extents, size and place asked at once too; every reply is taken, so none is
+    // left queued. An atom the server could not make is refused by it, as an absent property.
+    struct Questions {
+        xcb_get_property_cookie_t extents;
+        xcb_get_geometry_cookie_t size;
+        xcb_translate_coordinates_cookie_t place;
+    };
+    std::vector<Questions> questions;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const xcb_window_t inner = clients[i].value_or(shown[i].first);
+        questions.push_back({xcb_get_property(c, 0, inner, frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+                             xcb_get_geometry(c, inner), xcb_translate_coordinates(c, inner, root, 0, 0)});
+    }
     std::vector<TopLevelWindow> windows;
     windows.reserve(shown.size());
-    for (const auto& [window, geometry] : shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [window, geometry] = shown[i];
         TopLevelWindow top;
         const int border = geometry->border_width;
         top.outer = RectOf(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
-        const std::optional<xcb_window_t> client = ClientOf(c, window, wmState);
-        top.clientIsTopLevel = !client || *client == window;
-        // The client's questions go out together; every reply is taken, so none is left queued.
-        const xcb_window_t inner = client.value_or(window);
-        // An atom the server could not make is refused by it, as an absent property.
-        const xcb_get_property_cookie_t extents = xcb_get_property(c, 0, inner, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
-        const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, inner);
-        const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, inner, root, 0, 0);
-        TakeExtents(c, extents, top);
-        const auto clientSize = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, size);
-        const auto clientPlace = Take<xcb_translate_coordinates_reply_t>(c, xcb_translate_coordinates_reply, place);
+        top.clientIsTopLevel = !clients[i] || *clients[i] == window;
+        TakeExtents(c, questions[i].extents, top);
+        const auto clientSize = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, questions[i].size);
+        const auto clientPlace =
+            Take<xcb_translate_coordinates_reply_t>(c, xcb_translate_coordinates_reply, questions[i].place);
         if (top.clientIsTopLevel) {
             top.client = RectOf(geometry->x + border, geometry->y + border, geometry->width, geometry->height);
         } else {
