@@ -46,6 +46,35 @@ std::optional<std::array<int, 4>> frameExtents(const QString& client)
                               match.captured(4).toInt()};
 }
 
+// `quillane --measure`, the window tool, the pointer at `at`, Ctrl+C: the clipboard holds `expected`.
+void ExpectWindowToolCopies(QPoint at, const QString& expected, const QString& screenshot)
+{
+    RulerProcess overlay;
+    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
+    const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
+    overlay.setLaunch(program, {QStringLiteral("--measure")});
+    ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
+
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}).ok());
+    // Keys typed before the overlay has taken the keyboard go elsewhere: typed until they arrive.
+    EXPECT_TRUE(waitUntil([&] {
+        return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("4"), QStringLiteral("ctrl+c")}).ok()
+            && clipboard() == expected;
+    }, 5s)) << "expected: " << expected.toStdString() << "\nclipboard: " << clipboard().toStdString();
+    grabScreen().save(QDir(artifactFolder()).filePath(screenshot));
+
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
+}
+
+QString WindowText(const QRect& frame, const QRect& inside)
+{
+    return QStringLiteral("Window (%1, %2) \u2013 (%3, %4): width %5 px, height %6 px; inside %7 px \u00d7 %8 px")
+        .arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())
+        .arg(frame.width()).arg(frame.height()).arg(inside.width()).arg(inside.height());
+}
+
 // How the test spoils the client's _NET_FRAME_EXTENTS after the window manager set them, as
 // xprop arguments; none leaves them as they are. Spoilt extents are ignored, and the frame is
 // then the window manager's frame window, which openbox makes exactly the client and its extents.
@@ -59,7 +88,8 @@ void PrintTo(const Spoilt& spoilt, std::ostream* os)
     *os << spoilt.name;
 }
 
-class MeasureWindowOnScreen : public DisplayTest, public ::testing::WithParamInterface<Spoilt> {
+// An xmessage window of the test's own, ended with the test.
+class WithXmessage : public DisplayTest {
 protected:
     void TearDown() override
     {
@@ -71,6 +101,9 @@ protected:
     }
     QProcess message_;
 };
+
+class MeasureWindowOnScreen : public WithXmessage, public ::testing::WithParamInterface<Spoilt> {};
+class MeasureUnmanagedWindowOnScreen : public WithXmessage {};
 
 TEST_P(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExtents)
 {
@@ -90,34 +123,43 @@ TEST_P(MeasureWindowOnScreen, AnXmessageWindowMeasuresAsXwininfoAndItsFrameExten
     ASSERT_TRUE(inside);
     const auto [left, right, top, bottom] = *extents;
     const QRect frame = inside->adjusted(-left, -top, right, bottom);
-    const QString expected = QStringLiteral("Window (%1, %2) \u2013 (%3, %4): width %5 px, height %6 px; inside %7 px \u00d7 %8 px")
-                                 .arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())
-                                 .arg(frame.width()).arg(frame.height()).arg(inside->width()).arg(inside->height());
+    const QString expected = WindowText(frame, *inside);
 
     if (!GetParam().xprop.isEmpty()) {
         ASSERT_TRUE(runTool(QStringLiteral("xprop"), QStringList{QStringLiteral("-id"), client} + GetParam().xprop).ok());
         ASSERT_TRUE(waitUntil([&] { return frameExtents(client) != extents; })) << "the extents stayed as they were";
     }
 
-    RulerProcess overlay;
-    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
-    const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
-    overlay.setLaunch(program, {QStringLiteral("--measure")});
-    ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
+    ExpectWindowToolCopies(inside->center(), expected, QStringLiteral("measure-window.png"));
+}
 
-    const QPoint middle = inside->center();
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
-                        {QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())}).ok());
-    // Keys typed before the overlay has taken the keyboard go elsewhere: typed until they arrive.
-    EXPECT_TRUE(waitUntil([&] {
-        return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("4"), QStringLiteral("ctrl+c")}).ok()
-            && clipboard() == expected;
-    }, 5s)) << "expected: " << expected.toStdString() << "\nclipboard: " << clipboard().toStdString();
-    grabScreen().save(QDir(artifactFolder()).filePath(QStringLiteral("measure-window.png")));
-
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
-    EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
+// A window the window manager never sees (override-redirect): no frame window, no WM_STATE, no
+// extents. Its frame is its own border.
+TEST_F(MeasureUnmanagedWindowOnScreen, IsItsOwnWindowWithItsBorder)
+{
+    message_.start(QStringLiteral("xmessage"), {QStringLiteral("-xrm"), QStringLiteral("*overrideRedirect: true"),
+                                                QStringLiteral("-geometry"), QStringLiteral("+600+450"),
+                                                QStringLiteral("Unmanaged")});
+    ASSERT_TRUE(message_.waitForStarted(5000));
+    QString window;
+    ASSERT_TRUE(waitUntil([&] {
+        const ToolResult tree = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("(0x[0-9a-f]+) .*\\+600\\+450 ")).match(QString::fromLocal8Bit(tree.out));
+        window = match.captured(1);
+        return tree.ok() && match.hasMatch();
+    })) << "no unmanaged xmessage window";
+    const ToolResult info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QRegularExpressionMatch border =
+        QRegularExpression(QStringLiteral("Border width: (\\d+)")).match(QString::fromLocal8Bit(info.out));
+    ASSERT_TRUE(border.hasMatch()) << info.out.toStdString();
+    EXPECT_FALSE(frameExtents(window));
+    const std::optional<QRect> inside = windowArea(window);
+    ASSERT_TRUE(inside);
+    // xwininfo's upper-left corner is the border's outer one; its width and height leave the border out.
+    const int b = border.captured(1).toInt();
+    ExpectWindowToolCopies(inside->center(), WindowText(QRect(inside->topLeft(), inside->size() + QSize(2 * b, 2 * b)), *inside),
+                           QStringLiteral("measure-unmanaged-window.png"));
 }
 
 const QString kExtents = QStringLiteral("_NET_FRAME_EXTENTS");
