@@ -73,6 +73,42 @@ void BM_OverlayPointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayPointerMove)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The window tool over `range(0)` windows of 800 x 600, cascading: a move finds the topmost
+// under the pointer and draws what changed. With `range(1)` 0 the moves stay within the topmost
+// window; with 1 each move goes from it to one far below and back.
+void BM_OverlayWindowHover(benchmark::State& state)
+{
+    const OneMonitor desktop;
+    MeasureOverlay overlay(desktop, WhiteWithBlackBox(), QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
+    std::vector<TopLevelWindow> windows;
+    QPoint top;
+    for (int i = 0; i < state.range(0); ++i) {
+        TopLevelWindow window;
+        top = QPoint((i * 3) % 1100, (i * 2) % 460);
+        window.outer = {top.x(), top.y(), top.x() + 800, top.y() + 600};
+        window.client = {top.x() + 1, top.y() + 20, top.x() + 799, top.y() + 599};
+        window.extents[0] = window.extents[1] = window.extents[3] = 1;
+        window.extents[2] = 20;
+        windows.push_back(window);
+    }
+    overlay.setWindows(windows);
+    overlay.show();
+    QApplication::processEvents();
+    QKeyEvent tool(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    QApplication::sendEvent(&overlay, &tool);
+    Draw(overlay);
+    const bool across = state.range(1) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint within = top + QPoint(100 + (step * 7) % 200, 300);
+        Send(overlay, QEvent::MouseMove, across && step % 2 ? QPoint(200, 200) : within, Qt::NoButton, Qt::NoButton);
+        Draw(overlay);
+        ++step;
+    }
+    state.counters["outlined"] = overlay.current() ? 1 : 0;
+}
+BENCHMARK(BM_OverlayWindowHover)->Args({1, 0})->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
+
 // Clicks past the cap on pinned measurements: each is refused with a message.
 void BM_OverlayRefusedClick(benchmark::State& state)
 {

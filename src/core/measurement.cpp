@@ -118,6 +118,16 @@ std::string MeasurementValuesText(const Measurement& measurement, const MeasureW
         return words.width + ' ' + withUnit(values.dx, measurement.unit);
     if (measurement.tool == MeasureTool::Gaps && measurement.arms == GapArms::Vertical)
         return words.height + ' ' + withUnit(values.dy, measurement.unit);
+
+    if (measurement.tool == MeasureTool::Window) {
+        const double insideX = measurement.calibration.ToUnits(
+            Span(measurement.insideA.x, measurement.insideB.x) + 1.0, measurement.unit, false);
+        const double insideY = measurement.calibration.ToUnits(
+            Span(measurement.insideA.y, measurement.insideB.y) + 1.0, measurement.unit, true);
+        return words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
+               withUnit(values.dy, measurement.unit) + "; " + words.inside + ' ' + withUnit(insideX, measurement.unit) +
+               " \u00d7 " + withUnit(insideY, measurement.unit);
+    }
     if (measurement.tool != MeasureTool::Line)
         return words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
                withUnit(values.dy, measurement.unit);
@@ -136,6 +146,10 @@ std::string MeasurementText(const Measurement& measurement, const MeasureWords& 
         break;
     case MeasureTool::Box:
         where = words.box + ' ' + PointText(measurement.a, measurement.origin) + " \u2013 " +
+                PointText(measurement.b, measurement.origin);
+        break;
+    case MeasureTool::Window:
+        where = words.window + ' ' + PointText(measurement.a, measurement.origin) + " \u2013 " +
                 PointText(measurement.b, measurement.origin);
         break;
     case MeasureTool::Gaps:

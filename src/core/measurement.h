@@ -17,19 +17,22 @@ struct PixelPoint {
     friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
-enum class MeasureTool : std::uint8_t { Line, Box, Gaps };
+enum class MeasureTool : std::uint8_t { Line, Box, Gaps, Window };
 
 // Which of the gaps' arms a measurement shows: the row across, the column, or both.
 enum class GapArms : std::uint8_t { Both, Horizontal, Vertical };
 
 // One measurement on the screen, in screen pixels. A line runs between the centres of its end
 // pixels a and b; a box spans from corner pixel a to corner pixel b, both included; gaps span
-// from a (left, top) to b (right, bottom), both included, along the row and column of `pointer`.
+// from a (left, top) to b (right, bottom), both included, along the row and column of `pointer`;
+// a window's frame spans from a to b and its client area from insideA to insideB, all included.
 struct Measurement {
     MeasureTool tool = MeasureTool::Line;
     PixelPoint a;
     PixelPoint b;
     PixelPoint pointer;
+    PixelPoint insideA;
+    PixelPoint insideB;
     // The top-left pixel of the monitor of the first point: coordinates in texts count from it.
     PixelPoint origin;
     RulerUnit unit = ruPixel;
@@ -82,6 +85,8 @@ struct MeasureWords {
     std::string line = "Line";
     std::string box = "Box";
     std::string gaps = "Gaps";
+    std::string window = "Window";
+    std::string inside = "inside";
     std::string length = "length";
     std::string angle = "angle";
     std::string width = "width";
@@ -89,7 +94,8 @@ struct MeasureWords {
     NumberStyle numbers;
 };
 
-// The values alone, as shown beside the measurement: "Δx 300 px, Δy 0 px, length 300 px, angle 0.0°".
+// The values alone, as shown beside the measurement: "Δx 300 px, Δy 0 px, length 300 px, angle 0.0°";
+// a window's: "width 510 px, height 330 px; inside 500 px × 300 px".
 std::string MeasurementValuesText(const Measurement& measurement, const MeasureWords& words);
 // One line for the clipboard: the tool, where it lies within its monitor, and the values.
 std::string MeasurementText(const Measurement& measurement, const MeasureWords& words);

@@ -18,7 +18,7 @@ void MeasureOverlay::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) return;
     if (chooseToolInLegend(event->globalPosition().toPoint())) return;
     pointerMoved(event->globalPosition().toPoint(), false);
-    if (tool_ == MeasureTool::Gaps) return;
+    if (measuresUnderPointer()) return;
     const Drawn before = drawn();
     current_ = startAt(tool_, pointer_);
     dragging_ = true;
@@ -39,7 +39,7 @@ void MeasureOverlay::mouseReleaseEvent(QMouseEvent* event)
     if (std::exchange(legendClicked_, false)) return;
     pointerMoved(event->globalPosition().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
     // Past the cap a click changes nothing but the legend's message.
-    if (tool_ == MeasureTool::Gaps) {
+    if (measuresUnderPointer()) {
         if (current_) pinCurrent();
     } else if (dragging_ && current_) {
         finishDrag();
@@ -95,6 +95,9 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_3:
         setTool(MeasureTool::Gaps);
+        return;
+    case Qt::Key_4:
+        setTool(MeasureTool::Window);
         return;
     case Qt::Key_Backspace:
         removeLastPinned();

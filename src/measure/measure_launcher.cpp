@@ -8,6 +8,9 @@
 #include "platform/translation.h"
 #include "platform/wayland_session.h"
 #include "platform/x11_screen_read.h"
+#include "platform/x11_window_tree.h"
+
+#include <QApplication>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -23,6 +26,23 @@ std::function<QImage(const QRect&)>& PictureSourceForTesting()
 {
     static std::function<QImage(const QRect&)> grab;
     return grab;
+}
+
+std::function<std::optional<std::vector<TopLevelWindow>>()>& WindowTreeSourceForTesting()
+{
+    static std::function<std::optional<std::vector<TopLevelWindow>>()> read;
+    return read;
+}
+
+// The windows on the screen now, an overlay still showing left out: it is no part of what is measured.
+std::optional<std::vector<TopLevelWindow>> ReadWindows()
+{
+    if (WindowTreeSourceForTesting()) return WindowTreeSourceForTesting()();
+    std::vector<std::uint32_t> overlays;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<MeasureOverlay*>(widget) && widget->internalWinId())
+            overlays.push_back(static_cast<std::uint32_t>(widget->internalWinId()));
+    return ReadX11WindowTree(overlays);
 }
 
 std::optional<PortalForTesting>& PortalSourceForTesting()
@@ -86,10 +106,12 @@ MeasureSettings ReadMeasureSettings(const FileLocations& files)
 namespace {
 
 MeasureOverlay* ShowOverlay(const Desktop& desktop, QImage picture, QPoint origin, RulerUnit unit,
-                            const AxisCalibration& calibration, const StoredCalibration& stored, bool wayland)
+                            const AxisCalibration& calibration, const StoredCalibration& stored, bool wayland,
+                            const std::optional<std::vector<TopLevelWindow>>& windows = std::nullopt)
 {
     auto* overlay = new MeasureOverlay(desktop, std::move(picture), origin, unit, calibration);
     if (wayland) overlay->waitForPointer();
+    if (windows) overlay->setWindows(*windows);
     if (stored) {
         std::vector<MeasureOverlay::OwnCalibration> own;
         for (const Monitor& monitor : desktop.monitors())
@@ -129,12 +151,15 @@ void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibr
     }
     const bool wayland = !PictureSourceForTesting() && (PortalSourceForTesting() || IsWaylandSession(monitors));
     if (!wayland) {
+        // Read just before the picture: the windows as it shows them.
+        const std::optional<std::vector<TopLevelWindow>> windows = ReadWindows();
         QImage picture = PictureSourceForTesting() ? PictureSourceForTesting()(area) : GrabScreens(area);
         if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
             opened(nullptr, NotCaptured());
             return;
         }
-        opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, false), QString());
+        opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, false, windows),
+               QString());
         return;
     }
     // Under XWayland the X root window holds no picture of the screen: the desktop is asked.
@@ -163,6 +188,11 @@ void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibr
 void SetScreenPictureForTesting(std::function<QImage(const QRect&)> grab)
 {
     PictureSourceForTesting() = std::move(grab);
+}
+
+void SetWindowTreeForTesting(std::function<std::optional<std::vector<TopLevelWindow>>()> read)
+{
+    WindowTreeSourceForTesting() = std::move(read);
 }
 
 void SetScreenshotPortalForTesting(std::optional<PortalForTesting> portal)

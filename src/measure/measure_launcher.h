@@ -3,6 +3,7 @@
 #include "core/axis_calibration.h"
 #include "core/monitor_calibrations.h"
 #include "core/ruler_types.h"
+#include "core/window_geometry.h"
 #include "platform/platform_services.h"
 
 #include <QDBusConnection>
@@ -51,6 +52,10 @@ void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibr
 // Stands in for the screen grab: given the area of all monitors, returns its picture. An empty
 // function restores the real grab. For tests.
 void SetScreenPictureForTesting(std::function<QImage(const QRect&)> grab);
+
+// Stands in for reading the window tree on X11: returns the top-level windows bottom to top, or
+// nothing where none are known. An empty function restores the real reading. For tests.
+void SetWindowTreeForTesting(std::function<std::optional<std::vector<TopLevelWindow>>()> read);
 
 // Makes the session a Wayland one whose screenshot portal is on `bus`, giving up after `timeout`;
 // nullopt restores the real session. For tests.

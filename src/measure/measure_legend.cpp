@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace quillane {
 namespace {
@@ -17,7 +18,8 @@ struct Choice {
 };
 std::vector<Choice> ToolChoices()
 {
-    return {{MeasureTool::Line, _("1: Line")}, {MeasureTool::Box, _("2: Box")}, {MeasureTool::Gaps, _("3: Gaps")}};
+    return {{MeasureTool::Line, _("1: Line")}, {MeasureTool::Box, _("2: Box")}, {MeasureTool::Gaps, _("3: Gaps")},
+            {MeasureTool::Window, _("4: Window")}};
 }
 
 const QString kBetweenChoices = QStringLiteral("   ");
@@ -57,6 +59,8 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes")
               << _("Space marks points, arrows move, Enter pins, Tab selects a pin, Delete removes it")
               << _("Ctrl+S saves the picture with its pins");
+        if (tool_ == MeasureTool::Window && !windows_)
+            lines << _("No window list in this session: the window tool cannot see windows.");
         if (!notice_.isEmpty()) lines << notice_;
         int width = 0;
         for (const QString& line : lines) width = std::max(width, look.metrics.horizontalAdvance(line));

@@ -65,6 +65,8 @@ MeasureWords MeasureOverlay::TranslatedWords()
     words.line = _("Line").toStdString();
     words.box = _("Box").toStdString();
     words.gaps = _("Gaps").toStdString();
+    words.window = _("Window").toStdString();
+    words.inside = _("inside").toStdString();
     words.length = _("length").toStdString();
     words.angle = _("angle").toStdString();
     words.width = _("width").toStdString();
@@ -155,6 +157,7 @@ void MeasureOverlay::setTool(MeasureTool tool)
     tool_ = tool;
     current_.reset();
     if (tool_ == MeasureTool::Gaps) measureGaps();
+    if (tool_ == MeasureTool::Window) measureWindow();
     refreshLive();
     repaintSince(before);
 }
@@ -208,6 +211,8 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
         current_->b = end;
     } else if (tool_ == MeasureTool::Gaps) {
         measureGaps();
+    } else if (tool_ == MeasureTool::Window) {
+        measureWindow();
     }
     refreshLive();
     repaintSince(before);
@@ -215,7 +220,8 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
 
 MeasureOverlay::Drawn MeasureOverlay::drawn() const
 {
-    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_};
+    return Drawn{movingParts(), pointer_, live_.text, legendBox(), tool_, gapTolerance_, notice_,
+                 current_ ? live_.area : QRegion()};
 }
 
 void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
@@ -226,6 +232,12 @@ void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
     QRegion changed;
     if (before.pointer != pointer_ || before.parts != parts || before.liveText != live_.text)
         changed = before.parts.united(parts);
+    // A measurement that stays as it was (the hovered window) is not drawn again where the loupe
+    // never was: a large window's outline would cost more than the loupe.
+    if (!changed.isEmpty() && current_ && before.liveText == live_.text && before.liveArea == live_.area)
+        changed = QRegion(loupeAt(before.pointer).adjusted(-1, -1, 1, 1))
+                      .united(loupeBox().adjusted(-1, -1, 1, 1))
+                      .translated(-geometry().topLeft());
     // The legend's words stay; it is drawn again only when it moves or what it says changes.
     if (const QRect legend = legendBox(); legend != before.legend || before.tool != tool_
                                           || before.tolerance != gapTolerance_ || before.notice != notice_)
@@ -303,7 +315,7 @@ void MeasureOverlay::setNotice(const QString& notice)
 QString MeasureOverlay::textToCopy() const
 {
     if (selected_) return QString::fromStdString(MeasurementText(pinned_[*selected_], words_));
-    if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps))
+    if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps || current_->tool == MeasureTool::Window))
         return QString::fromStdString(MeasurementText(*current_, words_));
     if (!pinned_.empty()) return QString::fromStdString(MeasurementText(pinned_.back(), words_));
     if (current_) return QString::fromStdString(MeasurementText(*current_, words_));

@@ -3,6 +3,7 @@
 #include "core/axis_calibration.h"
 #include "core/measurement.h"
 #include "core/ruler_types.h"
+#include "core/window_geometry.h"
 #include "measure/measure_layout.h"
 #include "measure/pinned_layer.h"
 #include "platform/platform_services.h"
@@ -45,6 +46,11 @@ public:
     };
     void setOwnCalibrations(std::vector<OwnCalibration> calibrations) { ownCalibrations_ = std::move(calibrations); }
 
+    // The top-level windows the screen showed when the picture was taken, bottom to top: what
+    // the window tool outlines. Without them the window tool says that it sees no windows.
+    void setWindows(const std::vector<TopLevelWindow>& bottomToTop);
+    bool windowsKnown() const { return windows_.has_value(); }
+
     MeasureTool tool() const { return tool_; }
     void setTool(MeasureTool tool);
     int gapTolerance() const { return gapTolerance_; }
@@ -58,6 +64,8 @@ public:
     QPoint pointer() const { return pointer_; }
     // A message for the user in the legend (the cap on pinned measurements), empty when none.
     QString notice() const { return notice_; }
+    // The legend's lines as shown now.
+    QStringList legendLines() const { return legend().lines; }
     // The text the clipboard receives on Ctrl+C; empty when there is nothing to copy.
     QString textToCopy() const;
     // The words of measurement texts in the interface language.
@@ -121,6 +129,7 @@ private:
         MeasureTool tool = MeasureTool::Line;
         int tolerance = 0;
         QString notice;
+        QRegion liveArea; // screen coordinates
     };
 
     void pointerMoved(QPoint onScreen, bool constrain);
@@ -145,6 +154,9 @@ private:
     QImage pictureWithPins() const;
     Measurement startAt(MeasureTool tool, QPoint onScreen) const;
     void measureGaps();
+    void measureWindow();
+    // Tools that measure what lies under the pointer, without a drag: a click pins it.
+    bool measuresUnderPointer() const { return tool_ == MeasureTool::Gaps || tool_ == MeasureTool::Window; }
     void takeMonitors();
     // The monitor that holds a point of the screen, else the nearest one.
     std::size_t screenAt(QPoint onScreen) const;
@@ -193,6 +205,7 @@ private:
     RulerUnit unit_;
     AxisCalibration calibration_;
     std::vector<OwnCalibration> ownCalibrations_;
+    std::optional<std::vector<WindowOutline>> windows_; // bottom to top
     MeasureWords words_;
 
     MeasureTool tool_ = MeasureTool::Line;

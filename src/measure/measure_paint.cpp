@@ -1,6 +1,7 @@
 // Painting of the measuring overlay: the frozen picture, the measurements and the loupe.
 #include "measure_overlay.h"
 
+#include "measure/window_outline.h"
 #include "platform/translation.h"
 
 #include <QFontMetrics>
@@ -84,6 +85,9 @@ MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QR
                      QPoint(std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)))
                    .adjusted(-kStroke, -kStroke, kStroke, kStroke);
         break;
+    case MeasureTool::Window:
+        area = WindowOutlineArea(m, kStroke);
+        break;
     case MeasureTool::Gaps:
         if (m.arms != GapArms::Vertical)
             area += QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y)).adjusted(-kStroke, -kStroke, kStroke, kStroke);
@@ -128,6 +132,9 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, c
         StrokeTwice(painter, colour, [&] { painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5)); });
         break;
     }
+    case MeasureTool::Window:
+        PaintWindowOutline(painter, m, colour, kShadowColour);
+        break;
     case MeasureTool::Gaps: {
         const double row = m.pointer.y + 0.5;
         const double column = m.pointer.x + 0.5;
