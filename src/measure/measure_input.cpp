@@ -69,6 +69,10 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         copyToClipboard();
         return;
     }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_C) {
+        copyText(pinnedTextToCopy());
+        return;
+    }
     const int step = shift ? 20 : 1;
     QPoint move;
     switch (event->key()) {
@@ -83,6 +87,12 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_3:
         setTool(MeasureTool::Gaps);
+        return;
+    case Qt::Key_F3:
+        stepUnit(shift ? -1 : 1);
+        return;
+    case Qt::Key_C:
+        if (!modifiers) copyText(colourToCopy());
         return;
     case Qt::Key_Backspace:
         removeLastPinned();

@@ -8,6 +8,21 @@
 #include <algorithm>
 
 namespace quillane {
+namespace {
+
+QString UnitName(RulerUnit unit)
+{
+    switch (WrapUnits(unit)) {
+    case ruInch: return _("Inch");
+    case ruCentimetre: return _("Centimetre");
+    case ruPixel: return _("Pixel");
+    case ruPercent: return _("Percent");
+    default: return _("Pica");
+    }
+}
+
+} // namespace
+
 const MeasureOverlay::Legend& MeasureOverlay::legend() const
 {
     // Its words change only with the tool, the tolerance and the notice, and its size with the
@@ -24,6 +39,7 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
         }
         QStringList lines;
         lines << toolLine << _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_)
+              << _("Unit: %1 (F3)   C copies the colour, Ctrl+Shift+C every pin").arg(UnitName(unit_))
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes");
         if (!notice_.isEmpty()) lines << notice_;
         const TextLook& look = screens_[screen].look;

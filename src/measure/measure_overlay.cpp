@@ -136,12 +136,7 @@ void MeasureOverlay::monitorsChanged()
     pointer_ = QPoint(std::clamp(pointer_.x(), area.left(), area.right()),
                       std::clamp(pointer_.y(), area.top(), area.bottom()));
     // Labels keep to their monitor: where they go may have changed.
-    pinnedLayer_.clear();
-    for (std::size_t i = 0; i < pinned_.size(); ++i) {
-        const Measurement& m = pinned_[i];
-        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
-        pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
-    }
+    relayOutPinned();
     legend_ = {};
     refreshLive();
     setGeometry(coveredArea());
@@ -209,6 +204,7 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
         measureGaps();
     }
     refreshLive();
+    updateHover();
     repaintSince(before);
 }
 
@@ -258,6 +254,7 @@ void MeasureOverlay::pinCurrent()
     const std::size_t index = pinned_.size() - 1;
     pinnedLayer_.draw(live_.area, [&](QPainter& painter) { paintPinned(painter, index); });
     update(live_.area.translated(-geometry().topLeft()));
+    updateHover(true);
 }
 
 void MeasureOverlay::removeLastPinned()
@@ -266,6 +263,7 @@ void MeasureOverlay::removeLastPinned()
     const QRegion area = pinnedDrawings_.back().area;
     pinned_.pop_back();
     pinnedDrawings_.pop_back();
+    if (hover_ && hover_->index == pinned_.size()) hover_.reset();
     // Its tiles go back to the bare picture, and the pins that cross them are drawn there again
     // in their order, only there: a pin drawn twice over itself would darken its soft edges.
     const QRegion tiles = pinnedLayer_.tilesOf(area);
@@ -275,6 +273,7 @@ void MeasureOverlay::removeLastPinned()
             pinnedLayer_.draw(pinnedDrawings_[i].area.intersected(tiles),
                               [&](QPainter& painter) { paintPinned(painter, i); });
     update(area.translated(-geometry().topLeft()));
+    updateHover(true);
 }
 
 void MeasureOverlay::setNotice(const QString& notice)
@@ -287,6 +286,8 @@ void MeasureOverlay::setNotice(const QString& notice)
 
 QString MeasureOverlay::textToCopy() const
 {
+    // The pointer resting on a pin asks for that one, with its distances.
+    if (hover_ && !dragging_) return hoveredText();
     if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps))
         return QString::fromStdString(MeasurementText(*current_, words_));
     if (!pinned_.empty()) return QString::fromStdString(MeasurementText(pinned_.back(), words_));
@@ -296,7 +297,11 @@ QString MeasureOverlay::textToCopy() const
 
 void MeasureOverlay::copyToClipboard()
 {
-    const QString text = textToCopy();
+    copyText(textToCopy());
+}
+
+void MeasureOverlay::copyText(const QString& text)
+{
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
