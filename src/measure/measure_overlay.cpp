@@ -69,6 +69,7 @@ MeasureWords MeasureOverlay::TranslatedWords()
     words.angle = _("angle").toStdString();
     words.width = _("width").toStdString();
     words.height = _("height").toStdString();
+    words.ratio = _("ratio").toStdString();
     words.numbers = CurrentNumberStyle();
     return words;
 }
