@@ -23,35 +23,32 @@ int Middle(std::int64_t low, std::int64_t high)
     return static_cast<int>(low + (high - low) / 2);
 }
 
-// The nearest box beyond one side of `self` along one axis. `along` gives a box's span on that
-// axis, `across` its span on the other; `after` looks past the high end, else before the low.
-template <typename Along, typename Across>
-std::optional<Neighbour> Nearest(const std::vector<PixelBox>& boxes, std::size_t of, bool after, Along along,
-                                 Across across)
-{
-    const Span self = along(boxes[of]);
-    const Span selfAcross = across(boxes[of]);
-    std::optional<Neighbour> best;
-    std::int64_t bestApart = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (i == of) continue;
-        const Span other = along(boxes[i]);
-        if (after ? other.low <= self.high : other.high >= self.low) continue;
-        const std::int64_t gap = after ? other.low - self.high - 1 : self.low - other.high - 1;
-        const std::int64_t apart = Apart(selfAcross, across(boxes[i]));
-        if (best && (gap > best->gap || (gap == best->gap && apart > bestApart))) continue;
-        best = Neighbour{i, gap, 0, 0, 0};
-        bestApart = apart;
+// The best so far on one side: the smallest gap, then the least offset across, then the later box.
+struct Candidate {
+    std::optional<std::size_t> index;
+    std::int64_t gap = 0;
+    std::int64_t apart = 0;
+
+    void offer(std::size_t i, std::int64_t g, std::int64_t a)
+    {
+        if (index && (g > gap || (g == gap && a > apart))) return;
+        index = i;
+        gap = g;
+        apart = a;
     }
-    if (!best) return best;
-    const Span other = along(boxes[best->index]);
-    best->from = static_cast<int>(after ? self.high + 1 : other.high + 1);
-    best->to = static_cast<int>(after ? other.low - 1 : self.low - 1);
-    const Span otherAcross = across(boxes[best->index]);
+};
+
+// Where the gap to a chosen neighbour lies: `self` and `other` along the axis, their spans across.
+std::optional<Neighbour> Place(const Candidate& c, Span self, Span other, Span selfAcross, Span otherAcross, bool after)
+{
+    if (!c.index) return std::nullopt;
+    Neighbour n{*c.index, c.gap, 0, 0, 0};
+    n.from = static_cast<int>(after ? self.high + 1 : other.high + 1);
+    n.to = static_cast<int>(after ? other.low - 1 : self.low - 1);
     const std::int64_t low = std::max(selfAcross.low, otherAcross.low);
     const std::int64_t high = std::min(selfAcross.high, otherAcross.high);
-    best->at = low <= high ? Middle(low, high) : Middle(selfAcross.low, selfAcross.high);
-    return best;
+    n.at = low <= high ? Middle(low, high) : Middle(selfAcross.low, selfAcross.high);
+    return n;
 }
 
 Span Horizontal(const PixelBox& box)
@@ -75,10 +72,29 @@ BoxDistances NearestNeighbours(const std::vector<PixelBox>& boxes, std::size_t o
 {
     BoxDistances distances;
     if (of >= boxes.size()) return distances;
-    distances.left = Nearest(boxes, of, false, Horizontal, Vertical);
-    distances.right = Nearest(boxes, of, true, Horizontal, Vertical);
-    distances.above = Nearest(boxes, of, false, Vertical, Horizontal);
-    distances.below = Nearest(boxes, of, true, Vertical, Horizontal);
+    // One pass for all four sides: this runs whenever the pointer comes to rest on another pin.
+    const Span x = Horizontal(boxes[of]);
+    const Span y = Vertical(boxes[of]);
+    Candidate left, right, above, below;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (i == of) continue;
+        const Span ox = Horizontal(boxes[i]);
+        const Span oy = Vertical(boxes[i]);
+        if (ox.low > x.high) right.offer(i, ox.low - x.high - 1, Apart(y, oy));
+        else if (ox.high < x.low) left.offer(i, x.low - ox.high - 1, Apart(y, oy));
+        if (oy.low > y.high) below.offer(i, oy.low - y.high - 1, Apart(x, ox));
+        else if (oy.high < y.low) above.offer(i, y.low - oy.high - 1, Apart(x, ox));
+    }
+    const auto place = [&](const Candidate& c, bool vertical, bool after) {
+        if (!c.index) return std::optional<Neighbour>();
+        const PixelBox& other = boxes[*c.index];
+        return vertical ? Place(c, y, Vertical(other), x, Horizontal(other), after)
+                        : Place(c, x, Horizontal(other), y, Vertical(other), after);
+    };
+    distances.left = place(left, false, false);
+    distances.right = place(right, false, true);
+    distances.above = place(above, true, false);
+    distances.below = place(below, true, true);
     return distances;
 }
 

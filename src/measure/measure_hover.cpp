@@ -149,10 +149,10 @@ MeasureOverlay::Hover MeasureOverlay::hoverOf(std::size_t index) const
     mark(hover.distances.right, false);
     mark(hover.distances.above, true);
     mark(hover.distances.below, true);
-    // The hovered one's outline, just outside what it covers.
-    const PixelBox& b = boxes[index];
-    const QRect outline = QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)).adjusted(-3, -3, 3, 3);
-    hover.area += QRegion(outline.adjusted(-2, -2, 2, 2)).subtracted(outline.adjusted(2, 2, -2, -2));
+    // Which one is hovered shows on its label: an outline of the whole measurement would be
+    // drawn again across the screen for a long line or gaps at every pin the pointer crosses.
+    const QRect label = pinnedDrawings_[index].label.adjusted(-2, -2, 2, 2);
+    hover.area += QRegion(label).subtracted(label.adjusted(2, 2, -2, -2));
     return hover;
 }
 
@@ -166,13 +166,10 @@ QString MeasureOverlay::hoveredText() const
 void MeasureOverlay::paintHover(QPainter& painter) const
 {
     painter.save();
-    const PixelBox& b = BoundsOf(pinned_[hover_->index]);
-    const QRectF outline = QRectF(QPointF(b.left, b.top), QPointF(b.right + 1.0, b.bottom + 1.0)).adjusted(-2.5, -2.5, 2.5, 2.5);
-    QPen dashed(kDistanceColour, 1, Qt::DashLine);
-    painter.setPen(QPen(kDistanceShadow, 3));
-    painter.drawRect(outline);
-    painter.setPen(dashed);
-    painter.drawRect(outline);
+    const QRectF label = QRectF(pinnedDrawings_[hover_->index].label).adjusted(-1.5, -1.5, 1.5, 1.5);
+    painter.setPen(QPen(kDistanceColour, 1));
+    painter.drawRect(label);
+    const QPen dashed(kDistanceColour, 1, Qt::DashLine);
     for (const DistanceMark& mark : hover_->marks) {
         const bool vertical = mark.line.x1() == mark.line.x2() && mark.line.y1() != mark.line.y2();
         // From the first pixel's outer edge to the last one's, ticks across both ends.
