@@ -63,11 +63,6 @@ Span Vertical(const PixelBox& box)
 
 } // namespace
 
-PixelBox BoundsOf(const Measurement& m)
-{
-    return {std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y), std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)};
-}
-
 BoxDistances NearestNeighbours(const std::vector<PixelBox>& boxes, std::size_t of)
 {
     BoxDistances distances;

@@ -19,8 +19,13 @@ struct PixelBox {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
-// What a measurement covers: its line's, box's or gaps' end pixels.
-PixelBox BoundsOf(const Measurement& measurement);
+// What a measurement covers: its line's, box's or gaps' end pixels. Inline: the overlay takes
+// the bounds of every pin each time the pointer comes to rest on another one.
+inline PixelBox BoundsOf(const Measurement& m)
+{
+    return {m.a.x < m.b.x ? m.a.x : m.b.x, m.a.y < m.b.y ? m.a.y : m.b.y, m.a.x < m.b.x ? m.b.x : m.a.x,
+            m.a.y < m.b.y ? m.b.y : m.a.y};
+}
 
 // The nearest box on one side: wholly beyond that side, `gap` pixels between them (0 when they
 // touch). The gap runs from `from` to `to` (both included, empty when they touch) along the

@@ -166,9 +166,11 @@ QString MeasureOverlay::hoveredText() const
 void MeasureOverlay::paintHover(QPainter& painter) const
 {
     painter.save();
-    const QRectF label = QRectF(pinnedDrawings_[hover_->index].label).adjusted(-1.5, -1.5, 1.5, 1.5);
-    painter.setPen(QPen(kDistanceColour, 1));
-    painter.drawRect(label);
+    // Four fills: a stroked outline takes the stroker's slow way through a clip of many rectangles.
+    const QRect ring = pinnedDrawings_[hover_->index].label.adjusted(-2, -2, 2, 2);
+    for (const QRect& side : {QRect(ring.left(), ring.top(), ring.width(), 1), QRect(ring.left(), ring.bottom(), ring.width(), 1),
+                              QRect(ring.left(), ring.top(), 1, ring.height()), QRect(ring.right(), ring.top(), 1, ring.height())})
+        painter.fillRect(side, kDistanceColour);
     const QPen dashed(kDistanceColour, 1, Qt::DashLine);
     for (const DistanceMark& mark : hover_->marks) {
         const bool vertical = mark.line.x1() == mark.line.x2() && mark.line.y1() != mark.line.y2();
