@@ -14,7 +14,6 @@ void MeasureOverlay::stepUnit(int step)
     relayOutPinned();
     legend_ = {};
     refreshLive();
-    updateHover(true);
     update();
 }
 
@@ -26,6 +25,8 @@ void MeasureOverlay::relayOutPinned()
         pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
         pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
     }
+    // The distances shown hang by those labels and read in their unit.
+    updateHover(true);
 }
 
 QString MeasureOverlay::pinnedTextToCopy() const
