@@ -109,6 +109,30 @@ void BM_OverlayWindowHover(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayWindowHover)->Args({1, 0})->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
 
+// F3 over 0, 100 and 1000 pinned gap measurements: every label is laid out and every pin drawn
+// again in the new unit.
+void BM_OverlayUnitStep(benchmark::State& state)
+{
+    const OneMonitor desktop;
+    MeasureOverlay overlay(desktop, WhiteWithBlackBox(), QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
+    overlay.show();
+    QApplication::processEvents();
+    QKeyEvent gaps(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    QApplication::sendEvent(&overlay, &gaps);
+    for (int i = 0; i < state.range(0); ++i) {
+        const QPoint at((i * 37) % 1900 + 10, (i * 53) % 1060 + 10);
+        Send(overlay, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Send(overlay, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    Draw(overlay);
+    for (auto _ : state) {
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(&overlay, &f3);
+        Draw(overlay);
+    }
+}
+BENCHMARK(BM_OverlayUnitStep)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Clicks past the cap on pinned measurements: each is refused with a message.
 void BM_OverlayRefusedClick(benchmark::State& state)
 {

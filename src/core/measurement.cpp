@@ -1,5 +1,6 @@
 #include "measurement.h"
 
+#include "aspect_ratio.h"
 #include "readout.h"
 
 #include <algorithm>
@@ -128,13 +129,36 @@ std::string MeasurementValuesText(const Measurement& measurement, const MeasureW
                withUnit(values.dy, measurement.unit) + "; " + words.inside + ' ' + withUnit(insideX, measurement.unit) +
                " \u00d7 " + withUnit(insideY, measurement.unit);
     }
-    if (measurement.tool != MeasureTool::Line)
-        return words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
-               withUnit(values.dy, measurement.unit);
+    if (measurement.tool != MeasureTool::Line) {
+        std::string text = words.width + ' ' + withUnit(values.dx, measurement.unit) + ", " + words.height + ' ' +
+                           withUnit(values.dy, measurement.unit);
+        if (measurement.tool == MeasureTool::Box) {
+            const std::optional<AspectRatio> ratio = AspectRatioOf(Span(measurement.a.x, measurement.b.x) + std::int64_t{1},
+                                                                   Span(measurement.a.y, measurement.b.y) + std::int64_t{1});
+            if (ratio) text += ", " + words.ratio + ' ' + AspectRatioText(*ratio, words.numbers);
+        }
+        return text;
+    }
     const std::string length = values.lengthInPixels ? withUnit(values.length, ruPixel) : withUnit(values.length, measurement.unit);
     return "\u0394x " + withUnit(values.dx, measurement.unit) + ", \u0394y " + withUnit(values.dy, measurement.unit) +
            ", " + words.length + ' ' + length + ", " + words.angle + ' ' + FormatFixed(values.angleDegrees, 1, words.numbers) + "\u00b0";
 }
+
+namespace {
+
+// The sizes alone in pixels, for a copy in another unit: no angle or ratio, which the unit leaves as they are.
+std::string PixelSizesText(const Measurement& measurement, const MeasureWords& words)
+{
+    Measurement inPixels = measurement;
+    inPixels.unit = ruPixel;
+    const MeasuredValues values = MeasureValues(inPixels);
+    const auto px = [&words](double value) { return ValueWithUnit(value, ruPixel, words.numbers); };
+    if (measurement.tool != MeasureTool::Line)
+        return words.width + ' ' + px(values.dx) + ", " + words.height + ' ' + px(values.dy);
+    return "\u0394x " + px(values.dx) + ", \u0394y " + px(values.dy) + ", " + words.length + ' ' + px(values.length);
+}
+
+} // namespace
 
 std::string MeasurementText(const Measurement& measurement, const MeasureWords& words)
 {
@@ -156,7 +180,9 @@ std::string MeasurementText(const Measurement& measurement, const MeasureWords& 
         where = words.gaps + ' ' + PointText(measurement.pointer, measurement.origin);
         break;
     }
-    return where + ": " + MeasurementValuesText(measurement, words);
+    std::string text = where + ": " + MeasurementValuesText(measurement, words);
+    if (WrapUnits(measurement.unit) != ruPixel) text += " (" + PixelSizesText(measurement, words) + ')';
+    return text;
 }
 
 } // namespace quillane

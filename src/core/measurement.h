@@ -92,12 +92,15 @@ struct MeasureWords {
     std::string width = "width";
     std::string height = "height";
     NumberStyle numbers;
+    std::string ratio = "ratio";
 };
 
 // The values alone, as shown beside the measurement: "Δx 300 px, Δy 0 px, length 300 px, angle 0.0°";
+// a box adds its aspect ratio from its pixels: "width 300 px, height 200 px, ratio 3:2 (1.50)";
 // a window's: "width 510 px, height 330 px; inside 500 px × 300 px".
 std::string MeasurementValuesText(const Measurement& measurement, const MeasureWords& words);
-// One line for the clipboard: the tool, where it lies within its monitor, and the values.
+// One line for the clipboard: the tool, where it lies within its monitor, and the values; in a
+// unit other than pixels, the sizes in pixels after them, in brackets.
 std::string MeasurementText(const Measurement& measurement, const MeasureWords& words);
 
 // Pinned measurements past this many are refused: memory stays bounded however long one clicks.

@@ -81,6 +81,10 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         savePicture();
         return;
     }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_C) {
+        copyText(pinnedTextToCopy());
+        return;
+    }
     const int step = shift ? 20 : 1;
     QPoint move;
     switch (event->key()) {
@@ -98,6 +102,12 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_4:
         setTool(MeasureTool::Window);
+        return;
+    case Qt::Key_F3:
+        stepUnit(shift ? -1 : 1);
+        return;
+    case Qt::Key_C:
+        if (!modifiers) copyText(colourToCopy());
         return;
     case Qt::Key_Backspace:
         removeLastPinned();

@@ -14,12 +14,20 @@ void MeasureOverlay::select(std::optional<std::size_t> index)
 {
     if (index && *index >= pinned_.size()) index.reset();
     if (index == selected_) return;
+    const std::optional<std::size_t> before = selected_;
     QRegion changed;
     if (selected_) changed += pinnedDrawings_[*selected_].area;
     if (index) changed += pinnedDrawings_[*index].area;
     selected_ = index;
     // Its colour is in the tiles: they are drawn again, the old choice and the new together.
     redrawPinned(changed);
+    if (selected_) {
+        updateHover();
+    } else if (hover_ && before && hover_->index == *before) {
+        // Its distances go with the choice, until the pointer moves onto a pin.
+        update(hover_->area.translated(-geometry().topLeft()));
+        hover_.reset();
+    }
 }
 
 void MeasureOverlay::selectNext(bool forward)

@@ -29,6 +29,17 @@ QString Chosen(const QString& text)
     return QStringLiteral("[%1]").arg(text);
 }
 
+QString UnitName(RulerUnit unit)
+{
+    switch (WrapUnits(unit)) {
+    case ruInch: return _("Inch");
+    case ruCentimetre: return _("Centimetre");
+    case ruPixel: return _("Pixel");
+    case ruPercent: return _("Percent");
+    default: return _("Pica");
+    }
+}
+
 } // namespace
 
 const MeasureOverlay::Legend& MeasureOverlay::legend() const
@@ -56,6 +67,7 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
         for (const auto& [which, text] : arms) gapLine += kBetweenChoices + (which == gapArms_ ? Chosen(text) : text);
         QStringList lines;
         lines << toolLine << gapLine
+              << _("Unit: %1 (F3)   C copies the colour, Ctrl+Shift+C every pin").arg(UnitName(unit_))
               << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes")
               << _("Space marks points, arrows move, Enter pins, Tab selects a pin, Delete removes it")
               << _("Ctrl+S saves the picture with its pins");

@@ -71,6 +71,7 @@ MeasureWords MeasureOverlay::TranslatedWords()
     words.angle = _("angle").toStdString();
     words.width = _("width").toStdString();
     words.height = _("height").toStdString();
+    words.ratio = _("ratio").toStdString();
     words.numbers = CurrentNumberStyle();
     return words;
 }
@@ -138,12 +139,7 @@ void MeasureOverlay::monitorsChanged()
     pointer_ = QPoint(std::clamp(pointer_.x(), area.left(), area.right()),
                       std::clamp(pointer_.y(), area.top(), area.bottom()));
     // Labels keep to their monitor: where they go may have changed.
-    pinnedLayer_.clear();
-    for (std::size_t i = 0; i < pinned_.size(); ++i) {
-        const Measurement& m = pinned_[i];
-        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
-        pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
-    }
+    relayOutPinned();
     legend_ = {};
     refreshLive();
     setGeometry(coveredArea());
@@ -215,6 +211,7 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
         measureWindow();
     }
     refreshLive();
+    updateHover();
     repaintSince(before);
 }
 
@@ -273,6 +270,7 @@ void MeasureOverlay::pinCurrent()
     const std::size_t index = pinned_.size() - 1;
     pinnedLayer_.draw(live_.area, [&](QPainter& painter) { paintPinned(painter, index); });
     update(live_.area.translated(-geometry().topLeft()));
+    updateHover(true);
 }
 
 void MeasureOverlay::removeLastPinned()
@@ -288,6 +286,13 @@ void MeasureOverlay::removePinned(std::size_t index)
     pinnedDrawings_.erase(pinnedDrawings_.begin() + static_cast<std::ptrdiff_t>(index));
     if (selected_ && *selected_ == index) selected_.reset();
     else if (selected_ && *selected_ > index) --*selected_;
+    // Its distances go with it; another pin keeps its own, under its new index.
+    if (hover_ && hover_->index == index) {
+        update(hover_->area.translated(-geometry().topLeft()));
+        hover_.reset();
+    } else if (hover_ && hover_->index > index) {
+        --hover_->index;
+    }
     redrawPinned(area);
 }
 
@@ -302,6 +307,7 @@ void MeasureOverlay::redrawPinned(const QRegion& area)
             pinnedLayer_.draw(pinnedDrawings_[i].area.intersected(tiles),
                               [&](QPainter& painter) { paintPinned(painter, i); });
     update(area.translated(-geometry().topLeft()));
+    updateHover(true);
 }
 
 void MeasureOverlay::setNotice(const QString& notice)
@@ -314,6 +320,9 @@ void MeasureOverlay::setNotice(const QString& notice)
 
 QString MeasureOverlay::textToCopy() const
 {
+    // The pin whose distances are shown (the selected one, else the one under the pointer) is
+    // copied with them.
+    if (hover_ && !dragging_ && (!selected_ || hover_->index == *selected_)) return hoveredText();
     if (selected_) return QString::fromStdString(MeasurementText(pinned_[*selected_], words_));
     if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps || current_->tool == MeasureTool::Window))
         return QString::fromStdString(MeasurementText(*current_, words_));
@@ -324,7 +333,11 @@ QString MeasureOverlay::textToCopy() const
 
 void MeasureOverlay::copyToClipboard()
 {
-    const QString text = textToCopy();
+    copyText(textToCopy());
+}
+
+void MeasureOverlay::copyText(const QString& text)
+{
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/axis_calibration.h"
+#include "core/box_distances.h"
 #include "core/measurement.h"
 #include "core/ruler_types.h"
 #include "core/window_geometry.h"
@@ -68,6 +69,16 @@ public:
     QStringList legendLines() const { return legend().lines; }
     // The text the clipboard receives on Ctrl+C; empty when there is nothing to copy.
     QString textToCopy() const;
+    // On Ctrl+Shift+C: every pinned measurement, one a line, in the order they were pinned.
+    QString pinnedTextToCopy() const;
+    // On C: the colour under the loupe, "#RRGGBB"; empty when the pointer is off the picture.
+    QString colourToCopy() const;
+    // The unit every label reads in; F3 and Shift+F3 step it as the ruler does.
+    RulerUnit unit() const { return unit_; }
+    // The pinned measurement under the pointer (the last pinned where several meet), whose
+    // distances to its nearest pinned neighbours show.
+    std::optional<std::size_t> hovered() const { return hover_ ? std::optional(hover_->index) : std::nullopt; }
+    const BoxDistances& hoveredDistances() const { return hover_ ? hover_->distances : noDistances_; }
     // The words of measurement texts in the interface language.
     static MeasureWords TranslatedWords();
     // Monitors came or went: the overlay shrinks to those left, or closes when none is.
@@ -86,6 +97,7 @@ public:
         std::vector<QRect> pinnedLabels;
         // The legend's tool entries, a click on one chooses it.
         std::vector<std::pair<MeasureTool, QRect>> legendTools;
+        std::vector<QRect> distanceLabels; // of the hovered measurement
     };
     Layout layout() const;
     // The font text is drawn in at a point of the screen: it follows that monitor's dpi.
@@ -198,6 +210,31 @@ private:
     void paintLegend(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
 
+    void stepUnit(int step);
+    // Lays out every pinned label again and redraws the pins: their texts or monitors changed.
+    void relayOutPinned();
+    void copyText(const QString& text);
+
+    // The distances shown while the pointer rests on a pinned measurement.
+    struct DistanceMark {
+        QLine line; // from pixel to pixel, both drawn
+        QLine extension; // along the neighbour's edge where it does not face the hovered one; may be null
+        QRect label;
+        QString text;
+    };
+    struct Hover {
+        std::size_t index = 0;
+        BoxDistances distances;
+        std::vector<DistanceMark> marks;
+        QRegion area; // screen coordinates
+    };
+    std::optional<std::size_t> pinnedAt(QPoint onScreen) const;
+    // Follows the pointer; `again` lays the hovered one out anew (the pins or the unit changed).
+    void updateHover(bool again = false);
+    Hover hoverOf(std::size_t index) const;
+    QString hoveredText() const;
+    void paintHover(QPainter& painter) const;
+
     const Desktop& desktop_;
     std::vector<Screen> screens_;
     QImage picture_;
@@ -224,6 +261,8 @@ private:
     mutable Legend legend_; // made by legend() when what it shows changes
     bool keyboardTaken_ = false;
     bool pointerKnown_ = true;
+    std::optional<Hover> hover_;
+    static inline const BoxDistances noDistances_{};
 };
 
 } // namespace quillane

@@ -50,6 +50,7 @@ void MeasureOverlay::paintEvent(QPaintEvent* event)
         for (std::size_t i = 0; i < pinned_.size(); ++i)
             if (dirty.intersects(pinnedDrawings_[i].area)) paintPinned(painter, i);
     }
+    if (hover_ && dirty.intersects(hover_->area)) paintHover(painter);
     if (current_ && pointerKnown_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
     if (pointerKnown_ && dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
     if (dirty.intersects(legendBox())) paintLegend(painter);
@@ -167,6 +168,7 @@ QRegion MeasureOverlay::movingParts() const
 {
     QRegion parts(loupeBox().adjusted(-1, -1, 1, 1));
     if (current_) parts = parts.united(live_.area);
+    if (hover_) parts = parts.united(hover_->area);
     return parts.translated(-geometry().topLeft());
 }
 
@@ -219,11 +221,10 @@ void MeasureOverlay::paintLoupe(QPainter& painter) const
     painter.drawRect(centre.adjusted(0, 0, -1, -1));
 
     const QRect here = screens_[screenAt(pointer_)].rect;
-    const QColor colour = picture_.pixelColor(inPicture);
     const QString caption = QStringLiteral("%1, %2  %3")
                                 .arg(pointer_.x() - here.left())
                                 .arg(pointer_.y() - here.top())
-                                .arg(colour.name(QColor::HexRgb).toUpper());
+                                .arg(colourToCopy());
     painter.setPen(kPanelText);
     painter.setFont(look.font);
     painter.drawText(captionBox(box), Qt::AlignCenter, caption);
@@ -239,6 +240,8 @@ MeasureOverlay::Layout MeasureOverlay::layout() const
     for (const auto& [tool, entry] : legend().tools) layout.legendTools.emplace_back(tool, entry.translated(layout.legend.topLeft()));
     if (current_) layout.liveLabel = live_.label;
     for (const Drawing& drawing : pinnedDrawings_) layout.pinnedLabels.push_back(drawing.label);
+    if (hover_)
+        for (const DistanceMark& mark : hover_->marks) layout.distanceLabels.push_back(mark.label);
     return layout;
 }
 

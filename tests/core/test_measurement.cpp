@@ -294,11 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LineOnASecondMonitor", On(LineOf({1920, 0}, {1950, 40}), {1920, 0}),
                  "Line (0, 0) \u2013 (30, 40): \u0394x 30 px, \u0394y 40 px, length 50 px, angle -53.1\u00b0"},
         TextCase{"LineInInches", LineOf({0, 48}, {96, 0}, ruInch),
-                 "Line (0, 48) \u2013 (96, 0): \u0394x 1.000 in, \u0394y 1.000 in, length 1.414 in, angle 45.0\u00b0"},
+                 "Line (0, 48) \u2013 (96, 0): \u0394x 1.000 in, \u0394y 1.000 in, length 1.414 in, angle 45.0\u00b0"
+                 " (\u0394x 96 px, \u0394y 48 px, length 107 px)"},
         TextCase{"SlantedLineInPercent", LineOf({0, 0}, {192, -108}, ruPercent),
-                 "Line (0, 0) \u2013 (192, -108): \u0394x 10.00 %, \u0394y 10.00 %, length 220 px, angle 29.4\u00b0"},
+                 "Line (0, 0) \u2013 (192, -108): \u0394x 10.00 %, \u0394y 10.00 %, length 220 px, angle 29.4\u00b0"
+                 " (\u0394x 192 px, \u0394y 108 px, length 220 px)"},
         TextCase{"BoxInCentimetres", Extent(MeasureTool::Box, {0, 0}, {95, 47}, ruCentimetre),
-                 "Box (0, 0) \u2013 (95, 47): width 2.54 cm, height 2.54 cm"},
+                 "Box (0, 0) \u2013 (95, 47): width 2.54 cm, height 2.54 cm, ratio 2:1 (2.00) (width 96 px, height 48 px)"},
         TextCase{"GapsOnASecondMonitor", On(GapsAt({1970, 30}, {1920, 0}, {2015, 47}), {1920, 0}),
                  "Gaps (50, 30): width 96 px, height 48 px"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -309,8 +311,9 @@ TEST(Text, UsesTheWordsGiven)
     french.box = "Cadre";
     french.width = "largeur";
     french.height = "hauteur";
+    french.ratio = "rapport";
     EXPECT_EQ(MeasurementText(Extent(MeasureTool::Box, {0, 0}, {9, 4}), french),
-              "Cadre (0, 0) \u2013 (9, 4): largeur 10 px, hauteur 5 px");
+              "Cadre (0, 0) \u2013 (9, 4): largeur 10 px, hauteur 5 px, rapport 2:1 (2.00)");
 }
 
 
@@ -332,6 +335,7 @@ TEST_P(FrenchText, WritesFrenchNumbers)
     french.length = "longueur";
     french.width = "largeur";
     french.height = "hauteur";
+    french.ratio = "rapport";
     french.numbers = NumberStyleOf("fr");
     EXPECT_EQ(MeasurementText(GetParam().measurement, french), GetParam().expected);
 }
@@ -340,11 +344,14 @@ INSTANTIATE_TEST_SUITE_P(
     Copies, FrenchText,
     ::testing::Values(
         FrenchCase{"BoxInInches", Extent(MeasureTool::Box, {0, 0}, {199, 99}, ruInch),
-                   "Rectangle (0, 0) \u2013 (199, 99): largeur 2,083 in, hauteur 2,083 in"},
+                   "Rectangle (0, 0) \u2013 (199, 99): largeur 2,083 in, hauteur 2,083 in, rapport 2:1 (2,00)"
+                   " (largeur 200 px, hauteur 100 px)"},
         FrenchCase{"LineInInches", LineOf({0, 48}, {96, 0}, ruInch),
-                   "Ligne (0, 48) \u2013 (96, 0): \u0394x 1,000 in, \u0394y 1,000 in, longueur 1,414 in, angle 45,0\u00b0"},
+                   "Ligne (0, 48) \u2013 (96, 0): \u0394x 1,000 in, \u0394y 1,000 in, longueur 1,414 in, angle 45,0\u00b0"
+                   " (\u0394x 96 px, \u0394y 48 px, longueur 107 px)"},
         FrenchCase{"SlantedLineInPercent", LineOf({0, 0}, {192, -108}, ruPercent),
-                   "Ligne (0, 0) \u2013 (192, -108): \u0394x 10,00\u00a0%, \u0394y 10,00\u00a0%, longueur 220 px, angle 29,4\u00b0"}),
+                   "Ligne (0, 0) \u2013 (192, -108): \u0394x 10,00\u00a0%, \u0394y 10,00\u00a0%, longueur 220 px, angle 29,4\u00b0"
+                   " (\u0394x 192 px, \u0394y 108 px, longueur 220 px)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Gaps shown in one direction read and copy that direction alone; the field means nothing to

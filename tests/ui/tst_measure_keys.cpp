@@ -89,10 +89,10 @@ private slots:
                                             << QList<int>{-Qt::Key_Left, -Qt::Key_Down, Qt::Key_Down}
                                             << QStringLiteral("Line (100, 200) \u2013 (80, 221): \u0394x 20 px, \u0394y 21 px, length 29 px, angle -133.6\u00b0");
         QTest::newRow("box") << int(Qt::Key_2) << QList<int>{-Qt::Key_Right, Qt::Key_Right, -Qt::Key_Down}
-                             << QStringLiteral("Box (100, 200) \u2013 (121, 220): width 22 px, height 21 px");
+                             << QStringLiteral("Box (100, 200) \u2013 (121, 220): width 22 px, height 21 px, ratio 22:21 (1.05)");
         QTest::newRow("line without length") << int(Qt::Key_1) << QList<int>{Qt::Key_Right, Qt::Key_Left} << QString();
         QTest::newRow("box of one pixel") << int(Qt::Key_2) << QList<int>{}
-                                          << QStringLiteral("Box (100, 200) \u2013 (100, 200): width 1 px, height 1 px");
+                                          << QStringLiteral("Box (100, 200) \u2013 (100, 200): width 1 px, height 1 px, ratio 1:1 (1.00)");
     }
     void spaceArrowsAndSpaceMeasure()
     {
@@ -159,7 +159,7 @@ private slots:
         QTest::keyClick(overlay.get(), Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(overlay.get(), Qt::Key_Return);
         QCOMPARE(overlay->pinned().size(), std::size_t{2});
-        QCOMPARE(TextOf(overlay->pinned().back()), QStringLiteral("Box (600, 450) \u2013 (620, 450): width 21 px, height 1 px"));
+        QCOMPARE(TextOf(overlay->pinned().back()), QStringLiteral("Box (600, 450) \u2013 (620, 450): width 21 px, height 1 px, ratio 21:1 (21.00)"));
         QVERIFY(!overlay->current());
     }
 
@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(PixelOf(*overlay, onTheBox), kSelected);
         QGuiApplication::clipboard()->setText(QString());
         QTest::keyClick(overlay.get(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), TextOf(overlay->pinned().at(1)));
+        // The selected pin shows its distances, and is copied with them.
+        QCOMPARE(QGuiApplication::clipboard()->text(), TextOf(overlay->pinned().at(1)) + QStringLiteral("; nearest pins: none"));
 
         QTest::keyClick(overlay.get(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(overlay->selected(), std::optional<std::size_t>(0));

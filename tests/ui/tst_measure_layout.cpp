@@ -143,7 +143,7 @@ private slots:
         // On a screen this size there is room beside the legend too.
         QVERIFY(!layout.liveLabel.intersects(layout.legend));
         // Its text fits it.
-        const QString values = overlay->textToCopy().section(QStringLiteral(": "), 1);
+        const QString values = QString::fromStdString(MeasurementValuesText(*overlay->current(), MeasureOverlay::TranslatedWords()));
         QVERIFY(layout.liveLabel.width() > QFontMetrics(overlay->textFont(at)).horizontalAdvance(values));
 
         Send(overlay.get(), QEvent::MouseButtonRelease, at, Qt::LeftButton);

@@ -121,7 +121,7 @@ private slots:
         QTest::mouseMove(overlay.get(), QPoint(700, 500));
         QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(799, 599));
         QCOMPARE(overlay->pinned().size(), std::size_t{1});
-        QCOMPARE(pinnedText(*overlay, 0), QStringLiteral("Box (500, 400) \u2013 (799, 599): width 300 px, height 200 px"));
+        QCOMPARE(pinnedText(*overlay, 0), QStringLiteral("Box (500, 400) \u2013 (799, 599): width 300 px, height 200 px, ratio 3:2 (1.50)"));
     }
 
     void gapsFollowThePointerAndTheWheelSetsTheTolerance()
@@ -405,9 +405,11 @@ private slots:
         QTest::mousePress(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1952, 512));
         QTest::mouseRelease(overlay.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1824, 512));
         QCOMPARE(pinnedText(*overlay, 0),
-                 QStringLiteral("Line (0, 0) \u2013 (128, 0): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 0.0\u00b0"));
+                 QStringLiteral("Line (0, 0) \u2013 (128, 0): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 0.0\u00b0"
+                                " (\u0394x 128 px, \u0394y 0 px, length 128 px)"));
         QCOMPARE(pinnedText(*overlay, 1),
-                 QStringLiteral("Line (32, 512) \u2013 (-96, 512): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 180.0\u00b0"));
+                 QStringLiteral("Line (32, 512) \u2013 (-96, 512): \u0394x 10.00 %, \u0394y 0.00 %, length 10.00 %, angle 180.0\u00b0"
+                                " (\u0394x 128 px, \u0394y 0 px, length 128 px)"));
     }
 
     // Inches follow the monitor a measurement starts on, as the ruler's would if moved there.
@@ -465,7 +467,7 @@ private slots:
         QVERIFY(overlay);
         QTest::keyClick(overlay.get(), Qt::Key_3);
         QTest::mouseMove(overlay.get(), QPoint(0, 0));
-        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (0, 0): width 100.00 %, height 100.00 %"));
+        QCOMPARE(overlay->textToCopy(), QStringLiteral("Gaps (0, 0): width 100.00 %, height 100.00 % (width 1 px, height 1 px)"));
         QTest::keyClick(overlay.get(), Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(overlay->pointer(), QPoint(0, 0));
     }

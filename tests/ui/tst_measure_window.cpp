@@ -72,8 +72,9 @@ private slots:
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QPoint>("onOutline");
-        QTest::newRow("framed alone") << QPoint(200, 200) << kFramed << QPoint(300, 100);
-        QTest::newRow("on the frame's title") << QPoint(300, 110) << kFramed << QPoint(300, 125);
+        // The frame's left edge, below the legend in the top-left corner.
+        QTest::newRow("framed alone") << QPoint(200, 200) << kFramed << QPoint(98, 380);
+        QTest::newRow("on the frame's title") << QPoint(300, 110) << kFramed << QPoint(98, 380);
         QTest::newRow("where both lie, the upper") << QPoint(500, 400) << kBare << QPoint(700, 300);
         QTest::newRow("outside every window") << QPoint(1500, 900) << QString() << QPoint();
     }
