@@ -153,6 +153,14 @@ std::string PixelSizesText(const Measurement& measurement, const MeasureWords& w
     inPixels.unit = ruPixel;
     const MeasuredValues values = MeasureValues(inPixels);
     const auto px = [&words](double value) { return ValueWithUnit(value, ruPixel, words.numbers); };
+    if (measurement.tool == MeasureTool::Gaps && measurement.arms == GapArms::Horizontal)
+        return words.width + ' ' + px(values.dx);
+    if (measurement.tool == MeasureTool::Gaps && measurement.arms == GapArms::Vertical)
+        return words.height + ' ' + px(values.dy);
+    if (measurement.tool == MeasureTool::Window)
+        return words.width + ' ' + px(values.dx) + ", " + words.height + ' ' + px(values.dy) + "; " + words.inside + ' ' +
+               px(Span(measurement.insideA.x, measurement.insideB.x) + 1.0) + " \u00d7 " +
+               px(Span(measurement.insideA.y, measurement.insideB.y) + 1.0);
     if (measurement.tool != MeasureTool::Line)
         return words.width + ' ' + px(values.dx) + ", " + words.height + ' ' + px(values.dy);
     return "\u0394x " + px(values.dx) + ", \u0394y " + px(values.dy) + ", " + words.length + ' ' + px(values.length);

@@ -401,11 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "height 48 px", "Gaps (50, 30): height 48 px"},
         ArmsCase{"HorizontalInFrenchInches",
                  WithArms(GapsAt({10, 10}, {0, 0}, {199, 99}), GapArms::Horizontal, ruInch), true, "largeur 2,083 in",
-                 "\u00c9carts (10, 10): largeur 2,083 in"},
+                 "\u00c9carts (10, 10): largeur 2,083 in (largeur 200 px)"},
         ArmsCase{"VerticalInFrenchInches", WithArms(GapsAt({10, 10}, {0, 0}, {199, 47}), GapArms::Vertical, ruInch),
-                 true, "hauteur 1,000 in", "\u00c9carts (10, 10): hauteur 1,000 in"},
+                 true, "hauteur 1,000 in", "\u00c9carts (10, 10): hauteur 1,000 in (hauteur 48 px)"},
         ArmsCase{"ABoxKeepsBothSides", WithArms(Extent(MeasureTool::Box, {0, 0}, {9, 4}), GapArms::Horizontal), false,
-                 "width 10 px, height 5 px", "Box (0, 0) \u2013 (9, 4): width 10 px, height 5 px"}),
+                 "width 10 px, height 5 px, ratio 2:1 (2.00)",
+                 "Box (0, 0) \u2013 (9, 4): width 10 px, height 5 px, ratio 2:1 (2.00)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

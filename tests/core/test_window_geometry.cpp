@@ -137,6 +137,7 @@ struct WindowTextCase {
     const char* name;
     RulerUnit unit;
     std::string values;
+    std::string inPixels; // what a copy adds in another unit
 };
 
 class WindowText : public ::testing::TestWithParam<WindowTextCase> {};
@@ -154,13 +155,15 @@ TEST_P(WindowText, GivesTheFrameAndTheInside)
     m.unit = GetParam().unit;
     m.calibration = {96, 48, 19.2, 10.8};
     EXPECT_EQ(MeasurementValuesText(m, MeasureWords{}), GetParam().values);
-    EXPECT_EQ(MeasurementText(m, MeasureWords{}), "Window (100, 200) \u2013 (609, 529): " + GetParam().values);
+    EXPECT_EQ(MeasurementText(m, MeasureWords{}),
+              "Window (100, 200) \u2013 (609, 529): " + GetParam().values + GetParam().inPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Units, WindowText,
-    ::testing::Values(WindowTextCase{"Pixels", ruPixel, "width 510 px, height 330 px; inside 500 px \u00d7 300 px"},
-                      WindowTextCase{"Inches", ruInch, "width 5.312 in, height 6.875 in; inside 5.208 in \u00d7 6.250 in"}),
+    ::testing::Values(WindowTextCase{"Pixels", ruPixel, "width 510 px, height 330 px; inside 500 px \u00d7 300 px", ""},
+                      WindowTextCase{"Inches", ruInch, "width 5.312 in, height 6.875 in; inside 5.208 in \u00d7 6.250 in",
+                                     " (width 510 px, height 330 px; inside 500 px \u00d7 300 px)"}),
     [](const ::testing::TestParamInfo<WindowTextCase>& info) { return std::string(info.param.name); });
 
 } // namespace
