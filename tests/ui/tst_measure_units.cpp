@@ -309,6 +309,43 @@ private slots:
         QVERIFY(overlay->layout().distanceLabels.empty());
     }
 
+    // Without a mouse: Tab selects a pin, which shows and copies its distances wherever the pointer
+    // is; Delete takes them away with it, and the pins after it keep theirs under their new index.
+    void theSelectedPinShowsItsDistances()
+    {
+        const auto overlay = open(ruPixel);
+        QVERIFY(overlay);
+        PinBox(overlay.get(), {100, 100}, {299, 199});
+        PinBox(overlay.get(), {400, 120}, {499, 180});
+        PinBox(overlay.get(), {400, 500}, {499, 599});
+        Send(overlay.get(), QEvent::MouseMove, {1500, 900});
+        QVERIFY(!overlay->hovered());
+
+        QTest::keyClick(overlay.get(), Qt::Key_Tab);
+        QCOMPARE(overlay->hovered(), std::optional<std::size_t>(0));
+        // The second pin to its right, the third below it.
+        QCOMPARE(overlay->layout().distanceLabels.size(), std::size_t{2});
+        QTest::keyClick(overlay.get(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(Clipboard().startsWith(QStringLiteral("Box (100, 100) \u2013 (299, 199): width 200 px, height 100 px, "
+                                                       "ratio 2:1 (2.00); nearest pins: right 100 px")),
+                 qPrintable(Clipboard()));
+        // The pointer on another pin does not take the distances from the chosen one.
+        Send(overlay.get(), QEvent::MouseMove, {499, 550});
+        QCOMPARE(overlay->hovered(), std::optional<std::size_t>(0));
+
+        // The second pin chosen: the third is below it.
+        QTest::keyClick(overlay.get(), Qt::Key_Tab);
+        QCOMPARE(overlay->hovered(), std::optional<std::size_t>(1));
+        QVERIFY(overlay->hoveredDistances().below);
+        QCOMPARE(overlay->hoveredDistances().below->gap, std::int64_t{500 - 180 - 1});
+        QTest::keyClick(overlay.get(), Qt::Key_Delete);
+        QVERIFY(!overlay->selected());
+        QVERIFY(!overlay->hovered());
+        QCOMPARE(overlay->pinned().size(), std::size_t{2});
+        Send(overlay.get(), QEvent::MouseMove, {499, 550});
+        QCOMPARE(overlay->hovered(), std::optional<std::size_t>(1));
+    }
+
     // A pin made under a still pointer is copied as itself; the next move shows its distances.
     void aFreshPinShowsItsDistancesOnTheNextMove()
     {
