@@ -90,10 +90,12 @@ MeasureSettings ReadMeasureSettings(const FileLocations& files)
     const RulerSettings defaults = DefaultSettings(StringTable::Builtin());
     RulerSettings settings = defaults;
     const QString path = files.dataFolder() + QStringLiteral("dat");
-    if (const std::optional<SettingsRecord> record = ReadSettingsFile(path.toStdString()))
-        settings = RepairLoadedSettings(DecodeSettings(*record), defaults);
+    const std::optional<SettingsRecord> record = ReadSettingsFile(path.toStdString());
+    if (record) settings = RepairLoadedSettings(DecodeSettings(*record), defaults);
     MeasureSettings result;
     result.unit = WrapUnits(settings.Units);
+    // Without settings it measures as a first start of the ruler would.
+    if (!record && DesktopMeasuresInMetric()) result.unit = ruCentimetre;
     result.calibration.pixelsPerInchX = settings.PixelsPerInchX;
     result.calibration.pixelsPerInchY = settings.PixelsPerInchY;
     result.languageCode = QString::fromLatin1(settings.LanguageCode.data(),

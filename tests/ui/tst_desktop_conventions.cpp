@@ -3,6 +3,7 @@
 // runs under a German locale built into its own folder, where printf writes decimal commas. A
 // first start without a settings file takes the desktop's measurement system.
 #include "fakes.h"
+#include "measure/measure_launcher.h"
 #include "measure/measure_overlay.h"
 #include "options/options_dialog.h"
 #include "platform/translation.h"
@@ -159,11 +160,17 @@ private slots:
             QCOMPARE(int(form.Units), int(ruInch));
         }
         {
+            // The overlay opened alone measures as that first start would.
+            FakeServices fakes;
+            QCOMPARE(int(ReadMeasureSettings(fakes.files).unit), units);
+        }
+        {
             // A stored unit is the user's choice.
             FakeServices fakes;
             WriteSettings(fakes, "default");
             TForm1 form(fakes.services());
             QCOMPARE(int(form.Units), int(ruInch));
+            QCOMPARE(int(ReadMeasureSettings(fakes.files).unit), int(ruInch));
         }
         UseLanguage(QStringLiteral("default"));
     }

@@ -4,6 +4,7 @@
 #include "core/defaults_table.h"
 #include "core/settings_record.h"
 #include "platform/monitor_calibration_file.h"
+#include "platform/translation.h"
 #include "ruler/ruler_window.h"
 
 #include <QClipboard>
@@ -551,7 +552,8 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified(), written);
 
         QFile::remove(path);
-        QCOMPARE(ReadMeasureSettings(fakes_->files).unit, DefaultSettings(StringTable::Builtin()).Units);
+        QCOMPARE(ReadMeasureSettings(fakes_->files).unit,
+                 DesktopMeasuresInMetric() ? ruCentimetre : DefaultSettings(StringTable::Builtin()).Units);
     }
 };
 
