@@ -3,11 +3,8 @@
 // `quillane --measure`; what Ctrl+C copies is read back from the clipboard.
 
 #include "harness.h"
+#include "measure_support.h"
 #include "test_startup_support.h"
-
-#include "core/defaults_table.h"
-#include "core/ruler_types.h"
-#include "core/settings_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,28 +20,6 @@ namespace {
 const QString kGapsInTheBox = QStringLiteral("Gaps (650, 500): width 300 px, height 200 px");
 const QString kLine = QStringLiteral(
     "Line (1000, 800) \u2013 (1300, 400): \u0394x 300 px, \u0394y 400 px, length 500 px, angle 53.1\u00b0");
-
-QByteArray PixelRulerSettings()
-{
-    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
-    settings.Units = quillane::ruPixel;
-    quillane::SettingsRecord record{};
-    quillane::EncodeSettings(settings, record);
-    return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()));
-}
-
-// Keys typed to whichever window has the keyboard, as a user types them.
-bool typeKeys(const QStringList& keys)
-{
-    return runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys).ok();
-}
-
-QString clipboard()
-{
-    const ToolResult read = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                              QStringLiteral("clipboard")}, 3s);
-    return read.ok() ? QString::fromUtf8(read.out) : QString();
-}
 
 // Ctrl+C, after the keys given, until the clipboard holds the expected text: the input before it
 // may still be on its way, and keys typed before the overlay has taken the keyboard go elsewhere.

@@ -2,10 +2,7 @@
 // black box from (500, 400) to (799, 599), saved as a PNG into a pictures folder of the test's own.
 
 #include "harness.h"
-
-#include "core/defaults_table.h"
-#include "core/ruler_types.h"
-#include "core/settings_record.h"
+#include "measure_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,27 +14,6 @@ namespace {
 // The colour of pinned measurements on the overlay.
 constexpr Rgb kPinColour{255, 64, 160};
 constexpr Rgb kWhite{255, 255, 255};
-
-QByteArray PixelRulerSettings()
-{
-    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
-    settings.Units = quillane::ruPixel;
-    quillane::SettingsRecord record{};
-    quillane::EncodeSettings(settings, record);
-    return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()));
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return runTool(QStringLiteral("xdotool"), arguments).ok();
-}
-
-QString clipboard()
-{
-    const ToolResult read = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                              QStringLiteral("clipboard")}, 3s);
-    return read.ok() ? QString::fromUtf8(read.out) : QString();
-}
 
 // Ctrl+C after the keys given, until the clipboard's text starts as expected: keys typed before
 // the overlay has taken the keyboard go elsewhere.

@@ -3,10 +3,7 @@
 // real input; what the keys copy is read back from the clipboard.
 
 #include "harness.h"
-
-#include "core/defaults_table.h"
-#include "core/ruler_types.h"
-#include "core/settings_record.h"
+#include "measure_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,32 +11,6 @@
 using namespace e2e;
 
 namespace {
-
-QByteArray PixelSettings()
-{
-    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
-    settings.Units = quillane::ruPixel;
-    quillane::SettingsRecord record{};
-    quillane::EncodeSettings(settings, record);
-    return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()));
-}
-
-bool typeKeys(const QStringList& keys)
-{
-    return runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys).ok();
-}
-
-bool pointer(const QStringList& steps)
-{
-    return runTool(QStringLiteral("xdotool"), steps).ok();
-}
-
-QString clipboard()
-{
-    const ToolResult read = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                              QStringLiteral("clipboard")}, 3s);
-    return read.ok() ? QString::fromUtf8(read.out) : QString();
-}
 
 // The keys until the clipboard passes `check`: input may still be on its way.
 bool copies(const QStringList& keys, const std::function<bool(const QString&)>& check)
@@ -76,13 +47,13 @@ protected:
 TEST_F(MeasureUnits, ColourUnitsAllPinsAndDistances)
 {
     RulerProcess overlay;
-    ASSERT_TRUE(overlay.placeSettings(PixelSettings()));
+    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
     const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
     overlay.setLaunch(program, {QStringLiteral("--measure")});
     ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString();
 
-    ASSERT_TRUE(pointer({QStringLiteral("mousemove"), QStringLiteral("650"), QStringLiteral("500")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("650"), QStringLiteral("500")}));
     EXPECT_TRUE(copies({QStringLiteral("c")}, [](const QString& text) { return text == QStringLiteral("#3A6EA5"); }))
         << "clipboard: " << clipboard().toStdString();
 
@@ -92,7 +63,7 @@ TEST_F(MeasureUnits, ColourUnitsAllPinsAndDistances)
                                              QStringList{QStringLiteral("799"), QStringLiteral("599")}},
                                    std::pair{QStringList{QStringLiteral("900"), QStringLiteral("450")},
                                              QStringList{QStringLiteral("999"), QStringLiteral("549")}}})
-        ASSERT_TRUE(pointer(QStringList{QStringLiteral("mousemove")} + from + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
+        ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove")} + from + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
                                                                                            QStringLiteral("mousemove")} +
                             to + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
     const QString first = QStringLiteral("Box (500, 400) \u2013 (799, 599): width 300 px, height 200 px, ratio 3:2 (1.50)");
@@ -101,7 +72,7 @@ TEST_F(MeasureUnits, ColourUnitsAllPinsAndDistances)
         << "clipboard: " << clipboard().toStdString();
 
     // The pointer on the first box's right edge: its distance to the second.
-    ASSERT_TRUE(pointer({QStringLiteral("mousemove"), QStringLiteral("798"), QStringLiteral("500"), QStringLiteral("mousemove"),
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("798"), QStringLiteral("500"), QStringLiteral("mousemove"),
                          QStringLiteral("799"), QStringLiteral("500")}));
     EXPECT_TRUE(copies({QStringLiteral("ctrl+c")}, [&](const QString& text) {
         return text == first + QStringLiteral("; nearest pins: right 100 px");

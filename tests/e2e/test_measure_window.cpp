@@ -2,10 +2,7 @@
 // it, checked against what xwininfo and xprop say of its client window.
 
 #include "harness.h"
-
-#include "core/defaults_table.h"
-#include "core/ruler_types.h"
-#include "core/settings_record.h"
+#include "measure_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,22 +15,6 @@
 using namespace e2e;
 
 namespace {
-
-QByteArray PixelRulerSettings()
-{
-    quillane::RulerSettings settings = quillane::DefaultSettings(quillane::StringTable::Builtin());
-    settings.Units = quillane::ruPixel;
-    quillane::SettingsRecord record{};
-    quillane::EncodeSettings(settings, record);
-    return QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<int>(record.size()));
-}
-
-QString clipboard()
-{
-    const ToolResult read = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                              QStringLiteral("clipboard")}, 3s);
-    return read.ok() ? QString::fromUtf8(read.out) : QString();
-}
 
 // left, right, top, bottom, as the window manager set them on the client.
 std::optional<std::array<int, 4>> frameExtents(const QString& client)

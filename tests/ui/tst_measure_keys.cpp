@@ -35,38 +35,6 @@ const QColor kLive(0, 220, 255);
 class TestMeasureKeys : public MeasureOverlayFixture {
     Q_OBJECT
 
-private:
-    // A line, a box and gaps that cross one another, pinned in that order.
-    static void pinOne(MeasureOverlay* overlay, int which)
-    {
-        switch (which) {
-        case 0:
-            QTest::keyClick(overlay, Qt::Key_1);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(200, 300), Qt::LeftButton);
-            Send(overlay, QEvent::MouseMove, QPoint(1400, 700));
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(1400, 700), Qt::LeftButton);
-            break;
-        case 1:
-            QTest::keyClick(overlay, Qt::Key_2);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(600, 350), Qt::LeftButton);
-            Send(overlay, QEvent::MouseMove, QPoint(900, 650));
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(900, 650), Qt::LeftButton);
-            break;
-        default:
-            QTest::keyClick(overlay, Qt::Key_3);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(1000, 500), Qt::LeftButton);
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(1000, 500), Qt::LeftButton);
-            break;
-        }
-    }
-    static void pinAll(MeasureOverlay* overlay, int leaveOut = -1)
-    {
-        for (int which : {0, 1, 2})
-            if (which != leaveOut) pinOne(overlay, which);
-        QTest::keyClick(overlay, Qt::Key_1);
-        Send(overlay, QEvent::MouseMove, QPoint(1500, 800));
-    }
-
 private slots:
     void cleanup()
     {

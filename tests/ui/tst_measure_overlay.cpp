@@ -28,28 +28,6 @@ class TestMeasureOverlay : public MeasureOverlayFixture {
     Q_OBJECT
 
 private:
-    static void pinOne(MeasureOverlay* overlay, int which)
-    {
-        switch (which) {
-        case 0:
-            QTest::keyClick(overlay, Qt::Key_1);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(200, 300), Qt::LeftButton);
-            Send(overlay, QEvent::MouseMove, QPoint(1400, 700));
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(1400, 700), Qt::LeftButton);
-            break;
-        case 1:
-            QTest::keyClick(overlay, Qt::Key_2);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(600, 350), Qt::LeftButton);
-            Send(overlay, QEvent::MouseMove, QPoint(900, 650));
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(900, 650), Qt::LeftButton);
-            break;
-        default:
-            QTest::keyClick(overlay, Qt::Key_3);
-            Send(overlay, QEvent::MouseButtonPress, QPoint(1000, 500), Qt::LeftButton);
-            Send(overlay, QEvent::MouseButtonRelease, QPoint(1000, 500), Qt::LeftButton);
-            break;
-        }
-    }
     static QString pinnedText(const MeasureOverlay& overlay, int index)
     {
         return QString::fromStdString(MeasurementText(overlay.pinned().at(static_cast<std::size_t>(index)),
