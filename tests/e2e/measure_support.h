@@ -43,4 +43,23 @@ inline QString clipboard()
     return read.ok() ? QString::fromUtf8(read.out) : QString();
 }
 
+// A white screen with a box of `fill` from (500, 400) to (799, 599), both included, set as the
+// root window's picture; true once the screen shows it.
+inline bool ShowBoxOnRoot(const QString& folder, const QString& fill, Rgb shown)
+{
+    const QString picture = folder + QStringLiteral("/box.png");
+    if (!runTool(QStringLiteral("convert"),
+                 {QStringLiteral("-size"), QStringLiteral("1920x1080"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
+                  fill, QStringLiteral("-draw"), QStringLiteral("rectangle 500,400 799,599"), picture}, 30s)
+             .ok())
+        return false;
+    // ImageMagick 6's display exits with 1 after setting the root; the screen tells.
+    if (!runTool(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), picture}, 30s).finished)
+        return false;
+    return waitUntil([shown] {
+        const QImage screen = grabScreen();
+        return pixelAt(screen, 600, 500) == shown && pixelAt(screen, 10, 10) == Rgb{255, 255, 255};
+    });
+}
+
 } // namespace e2e

@@ -64,18 +64,8 @@ protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
-        const QString picture = pictureFolder_.filePath(QStringLiteral("box.png"));
-        ASSERT_TRUE(runTool(QStringLiteral("convert"),
-                            {QStringLiteral("-size"), QStringLiteral("1920x1080"), QStringLiteral("xc:white"),
-                             QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-draw"),
-                             QStringLiteral("rectangle 500,400 799,599"), picture}, 30s)
-                        .ok());
-        // ImageMagick 6's display exits with 1 after setting the root; the screen tells.
-        ASSERT_TRUE(runTool(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), picture}, 30s).finished);
-        ASSERT_TRUE(waitUntil([] {
-            const QImage screen = grabScreen();
-            return pixelAt(screen, 600, 500) == kBlack && pixelAt(screen, 10, 10) == Rgb{255, 255, 255};
-        })) << "the picture did not reach the root window";
+        ASSERT_TRUE(ShowBoxOnRoot(pictureFolder_.path(), QStringLiteral("black"), kBlack))
+            << "the picture did not reach the root window";
     }
     void TearDown() override
     {

@@ -31,18 +31,8 @@ protected:
     {
         DisplayTest::SetUp();
         ASSERT_TRUE(folder_.isValid());
-        const QString picture = folder_.filePath(QStringLiteral("box.png"));
-        ASSERT_TRUE(runTool(QStringLiteral("convert"),
-                            {QStringLiteral("-size"), QStringLiteral("1920x1080"), QStringLiteral("xc:white"),
-                             QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-draw"),
-                             QStringLiteral("rectangle 500,400 799,599"), picture}, 30s)
-                        .ok());
-        // ImageMagick 6's display exits with 1 after setting the root; the screen tells.
-        ASSERT_TRUE(runTool(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), picture}, 30s).finished);
-        ASSERT_TRUE(waitUntil([] {
-            const QImage screen = grabScreen();
-            return pixelAt(screen, 600, 500) == kBlack && pixelAt(screen, 10, 10) == kWhite;
-        })) << "the picture did not reach the root window";
+        ASSERT_TRUE(ShowBoxOnRoot(folder_.path(), QStringLiteral("black"), kBlack))
+            << "the picture did not reach the root window";
         ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("pictures")));
     }
     void TearDown() override

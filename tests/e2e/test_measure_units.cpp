@@ -23,17 +23,8 @@ protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
-        const QString picture = pictureFolder_.filePath(QStringLiteral("box.png"));
-        ASSERT_TRUE(runTool(QStringLiteral("convert"),
-                            {QStringLiteral("-size"), QStringLiteral("1920x1080"), QStringLiteral("xc:white"),
-                             QStringLiteral("-fill"), QStringLiteral("#3a6ea5"), QStringLiteral("-draw"),
-                             QStringLiteral("rectangle 500,400 799,599"), picture}, 30s)
-                        .ok());
-        ASSERT_TRUE(runTool(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), picture}, 30s).finished);
-        ASSERT_TRUE(waitUntil([] {
-            const QImage screen = grabScreen();
-            return pixelAt(screen, 600, 500) == Rgb{0x3a, 0x6e, 0xa5} && pixelAt(screen, 10, 10) == Rgb{255, 255, 255};
-        })) << "the picture did not reach the root window";
+        ASSERT_TRUE(ShowBoxOnRoot(pictureFolder_.path(), QStringLiteral("#3a6ea5"), (Rgb{0x3a, 0x6e, 0xa5})))
+            << "the picture did not reach the root window";
     }
     void TearDown() override
     {
