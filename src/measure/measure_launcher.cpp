@@ -4,6 +4,7 @@
 #include "core/settings_record.h"
 #include "measure/measure_overlay.h"
 #include "platform/monitor_calibration_file.h"
+#include "platform/portal_picture_file.h"
 #include "platform/screenshot_portal.h"
 #include "platform/translation.h"
 #include "platform/wayland_session.h"
@@ -125,19 +126,6 @@ MeasureOverlay* ShowOverlay(const Desktop& desktop, QImage picture, QPoint origi
     return overlay;
 }
 
-// The portal's picture is in the compositor's pixels: with an output scale of 2 it is twice the
-// size X gives the screen. Measurements stay in the pixels the ruler uses, so it is brought to
-// the X screen's size; each pixel keeps a colour the screen showed, as the loupe and the gap
-// tool need. A picture of another shape is not of this screen.
-QImage FitToScreen(const QImage& picture, QSize screen)
-{
-    if (picture.size() == screen) return picture;
-    const double sx = double(picture.width()) / screen.width();
-    const double sy = double(picture.height()) / screen.height();
-    if (std::abs(sx - sy) > 0.01 * std::max(sx, sy) + 1.0 / std::min(screen.width(), screen.height())) return {};
-    return picture.scaled(screen, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
-
 } // namespace
 
 void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
@@ -175,10 +163,11 @@ void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibr
                              opened(nullptr, result.problem);
                              return;
                          }
-                         QImage picture = FitToScreen(result.picture, area.size());
+                         // In the compositor's pixels (twice X's at an output scale of 2); the
+                         // ruler measures in X's.
+                         QImage picture = FitPortalPictureToScreen(result.picture, area.size());
                          if (picture.isNull()) {
-                             opened(nullptr, _("The desktop's screenshot does not have the shape of the screen, so "
-                                               "it cannot be measured on. Try again."));
+                             opened(nullptr, PortalPictureShapeProblem(result.picture.size(), area.size()));
                              return;
                          }
                          opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, true),

@@ -151,6 +151,9 @@ void ScreenshotPortal::onResponse(uint code, const QVariantMap& results)
     case PortalFileProblem::TooLarge:
         fail(_("The desktop's screenshot is too large to be opened safely, so there is nothing to measure."));
         return;
+    case PortalFileProblem::NotTheScreen:
+        fail(PortalPictureShapeProblem(file.size, file.screen));
+        return;
     case PortalFileProblem::NotAFile:
     case PortalFileProblem::NotAPicture:
         fail(_("The desktop's screenshot was not a picture file that could be read safely, so there is nothing to "
