@@ -81,6 +81,52 @@ void PutChunk(std::vector<std::uint8_t>& out, std::uint32_t type, const std::uin
     PutBigEndian(out, Crc32(0, out.data() + typeAt, size + 4));
 }
 
+// The image data of every IDAT goes straight into chunks of a mebibyte: one copy, and few chunks
+// however finely the file cut it, each within what decoders take in one chunk.
+constexpr std::size_t kDataPiece = std::size_t(1) << 20;
+
+class DataPieces {
+public:
+    explicit DataPieces(std::vector<std::uint8_t>& png) : png_(png) {}
+    std::uint64_t size() const { return total_; }
+
+    // `crc` goes on over what is read, for the chunk it came from.
+    bool append(ByteSource& source, std::uint32_t count, std::uint32_t& crc)
+    {
+        while (count > 0) {
+            if (open_ == 0) {
+                PutBigEndian(png_, 0);
+                PutBigEndian(png_, Tag("IDAT"));
+                open_ = png_.size();
+            }
+            const std::size_t room = kDataPiece - (png_.size() - open_);
+            const std::size_t n = std::min<std::size_t>(count, room);
+            const std::size_t at = png_.size();
+            png_.resize(at + n);
+            if (!source.read(png_.data() + at, n)) return false;
+            crc = Crc32(crc, png_.data() + at, n);
+            count -= std::uint32_t(n);
+            total_ += n;
+            if (n == room) close();
+        }
+        return true;
+    }
+
+    void close()
+    {
+        if (open_ == 0) return;
+        const std::size_t size = png_.size() - open_;
+        for (int b = 0; b < 4; ++b) png_[open_ - 8 + b] = std::uint8_t(size >> (24 - 8 * b));
+        PutBigEndian(png_, Crc32(0, png_.data() + open_ - 4, size + 4));
+        open_ = 0;
+    }
+
+private:
+    std::vector<std::uint8_t>& png_;
+    std::size_t open_ = 0; // where the data of the chunk being filled starts; 0: none
+    std::uint64_t total_ = 0;
+};
+
 bool TrnsFits(const PngHeader& h, std::uint32_t length, std::uint32_t paletteEntries)
 {
     switch (h.colourType) {
@@ -110,17 +156,27 @@ bool MemorySource::skip(std::uint64_t count)
 
 std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
 {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+    // Eight bytes a step ("slicing by 8"): the image data is checked twice, as the file cut it
+    // and as the decoder gets it.
+    static const std::array<std::array<std::uint32_t, 256>, 8> table = [] {
+        std::array<std::array<std::uint32_t, 256>, 8> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (std::uint32_t n = 0; n < 256; ++n)
+            for (int k = 1; k < 8; ++k) t[k][n] = t[0][t[k - 1][n] & 0xff] ^ (t[k - 1][n] >> 8);
         return t;
     }();
     crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+    for (; size >= 8; size -= 8, data += 8) {
+        const std::uint32_t low = crc ^ (std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 |
+                                         std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24);
+        crc = table[7][low & 0xff] ^ table[6][(low >> 8) & 0xff] ^ table[5][(low >> 16) & 0xff] ^ table[4][low >> 24] ^
+              table[3][data[4]] ^ table[2][data[5]] ^ table[1][data[6]] ^ table[0][data[7]];
+    }
+    for (; size > 0; --size, ++data) crc = table[0][(crc ^ *data) & 0xff] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -188,9 +244,7 @@ PngProblem CollectPngChunks(ByteSource& source, const PngHeader& header, std::ve
     }
     const std::uint64_t largestData = LargestPngImageData(header);
     std::vector<std::uint8_t> small; // PLTE, tRNS: at most 768 bytes by their rules
-    // The image data of every IDAT goes straight into one chunk, whose length and CRC follow at
-    // IEND: one copy, and one chunk however finely the file cut it.
-    std::size_t dataAt = 0;
+    DataPieces data(png);
     std::uint32_t paletteEntries = 0;
     bool seenTrns = false;
     enum { BeforeData, InData, AfterData } where = BeforeData;
@@ -210,27 +264,22 @@ PngProblem CollectPngChunks(ByteSource& source, const PngHeader& header, std::ve
             if (where == BeforeData) {
                 where = InData;
                 // No growth by doubling: the file holds at most this much more.
-                png.reserve(png.size() + 8 + std::size_t(std::min(largestData, source.remaining())) + 4 + 12);
-                PutBigEndian(png, 0);
-                PutBigEndian(png, Tag("IDAT"));
-                dataAt = png.size();
+                const std::uint64_t most = std::min(largestData, source.remaining());
+                png.reserve(png.size() + std::size_t(most + (most / kDataPiece + 1) * 12 + 12));
             }
-            const std::size_t at = png.size();
-            if (chunk.length > largestData - (at - dataAt)) return PngProblem::TooLarge;
-            png.resize(at + chunk.length);
-            if (!source.read(png.data() + at, chunk.length) || !CrcMatches(source, head, png.data() + at, chunk.length))
+            if (chunk.length > largestData - data.size()) return PngProblem::TooLarge;
+            std::uint32_t crc = Crc32(0, head + 4, 4);
+            std::uint8_t stored[4];
+            if (!data.append(source, chunk.length, crc) || !source.read(stored, 4) || crc != BigEndian(stored))
                 return PngProblem::Damaged;
             continue;
         }
         if (where == InData) where = AfterData;
         if (chunk.type == Tag("IEND")) {
             if (where == BeforeData || chunk.length != 0 || !CrcMatches(source, head, nullptr, 0)) return PngProblem::Damaged;
-            const std::size_t dataSize = png.size() - dataAt;
-            if (dataSize > kLargestChunk) return PngProblem::TooLarge;
             // Deflate writes 258 bytes in no fewer than 2 bits: less data cannot hold the rows.
-            if (dataSize < PngInflatedSize(header) / 1040) return PngProblem::Damaged;
-            for (int b = 0; b < 4; ++b) png[dataAt - 8 + b] = std::uint8_t(dataSize >> (24 - 8 * b));
-            PutBigEndian(png, Crc32(0, png.data() + dataAt - 4, dataSize + 4));
+            if (data.size() == 0 || data.size() < PngInflatedSize(header) / 1040) return PngProblem::Damaged;
+            data.close();
             PutChunk(png, Tag("IEND"), nullptr, 0);
             return PngProblem::None;
         }

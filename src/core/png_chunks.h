@@ -56,7 +56,7 @@ std::uint64_t PngInflatedSize(const PngHeader& header);
 std::uint64_t LargestPngImageData(const PngHeader& header);
 
 // After ReadPngHeader, the rest up to IEND. `png` receives a PNG a decoder can take: the header,
-// PLTE and a valid tRNS as written, the image data in one chunk, IEND. Other ancillary chunks
+// PLTE and a valid tRNS as written, the image data in chunks of a mebibyte, IEND. Other ancillary chunks
 // (text, ICC profiles, compressed or not) are passed over unread; an unknown critical chunk, a
 // wrong CRC, IDAT chunks not in one run, less image data than any deflate stream of the rows, or
 // a missing IEND (a cut file) make the file Damaged.

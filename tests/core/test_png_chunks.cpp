@@ -50,7 +50,7 @@ Walked Walk(const Bytes& file)
     for (std::size_t at = 8; at + 12 <= png.size();) {
         const std::uint32_t length = std::uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
         w.chunks.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
-        if (w.chunks.back() == "IDAT") w.data.assign(png.begin() + at + 8, png.begin() + at + 8 + length);
+        if (w.chunks.back() == "IDAT") w.data.insert(w.data.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
         const std::size_t end = at + 8 + length;
         const std::uint32_t crc = std::uint32_t(png[end]) << 24 | png[end + 1] << 16 | png[end + 2] << 8 | png[end + 3];
         w.crcsHold = w.crcsHold && crc == Crc32(0, png.data() + at + 4, length + 4);
@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"CutBeforeIend", Cut(Picture(), 12), PngProblem::Damaged, {}},
         WalkCase{"CutInTheData", Cut(Join({Signature(), Ihdr(4, 3), kIdat}), 20), PngProblem::Damaged, {}},
         WalkCase{"NoData", Join({Signature(), Ihdr(4, 3), Iend()}), PngProblem::Damaged, {}},
+        WalkCase{"EmptyData", Join({Signature(), Ihdr(4, 3), Chunk("IDAT", {}), Iend()}), PngProblem::Damaged, {}},
         WalkCase{"DataCrcWrong", Join({Signature(), Ihdr(4, 3), Chunk("IDAT", Bytes(20, 1), 1), Iend()}),
                  PngProblem::Damaged, {}},
         WalkCase{"DataInTwoRuns", Join({Signature(), Ihdr(4, 3), kIdat, Chunk("tEXt", {}), kIdat, Iend()}),
@@ -174,6 +175,23 @@ TEST(PngWalk, ImageDataArrivesWholeAndInOrder)
     for (std::uint32_t y = 0; y < 3; ++y) {
         raw.push_back(0);
         for (std::uint32_t x = 0; x < 16; ++x) raw.push_back(std::uint8_t(x * 7 + y * 3));
+    }
+    EXPECT_EQ(w.data, Stored(raw));
+}
+
+// However the file cuts it, the decoder gets the data in chunks of a mebibyte (libpng warns of one
+// past its own estimate of the pixels' data).
+TEST(PngWalk, ImageDataInChunksOfAMebibyte)
+{
+    const Bytes idat = Idat(300, 1000, 3000);
+    const Walked w = Walk(Join({Signature(), Ihdr(300, 1000), idat, Iend()}));
+    ASSERT_EQ(int(w.problem), int(PngProblem::None));
+    EXPECT_EQ(w.chunks, (std::vector<std::string>{"IHDR", "IDAT", "IDAT", "IEND"}));
+    EXPECT_TRUE(w.crcsHold);
+    Bytes raw;
+    for (std::uint32_t y = 0; y < 1000; ++y) {
+        raw.push_back(0);
+        for (std::uint32_t x = 0; x < 1200; ++x) raw.push_back(std::uint8_t(x * 7 + y * 3));
     }
     EXPECT_EQ(w.data, Stored(raw));
 }

@@ -15,6 +15,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -78,6 +79,24 @@ QByteArray PngClaiming(QSize claimed)
     put(20, std::uint32_t(claimed.height()));
     put(29, Crc32(png.mid(12, 17)));
     return png;
+}
+
+// `png` with one more chunk right after its header.
+QByteArray WithChunk(QByteArray png, const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((data.size() >> shift) & 0xff);
+    chunk += type + data;
+    const std::uint32_t crc = Crc32(chunk.mid(4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((crc >> shift) & 0xff);
+    // Signature (8) and IHDR (25).
+    return png.insert(33, chunk);
+}
+
+// A keyword, its end and a compression method, then a zlib stream inflating to `inflated` zeros.
+QByteArray Bomb(qsizetype inflated)
+{
+    return QByteArray("Raw profile", 12) + char(0) + qCompress(QByteArray(inflated, '\0'), 9).mid(4);
 }
 
 } // namespace
@@ -289,6 +308,36 @@ private slots:
                                               << QStringLiteral("too large") << false << false;
         QTest::newRow("another shape") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1000, 1000), 1)) << 1
                                        << QStringLiteral("shape") << false << false;
+        QTest::newRow("1 x 1") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1, 1), 1)) << 1
+                               << QStringLiteral("shape") << false << false;
+        QTest::newRow("1% off the shape") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1920, 1100), 1)) << 1
+                                          << QStringLiteral("shape") << false << false;
+        QTest::newRow("a cut PNG") << respond << 0u << int(Uri::Made) << screen.left(screen.size() / 2) << 1 << unreadable
+                                   << false << false;
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(Pattern(QSize(1920, 1080), 1)));
+        }
+        // Only PNG is read, what every desktop's portal writes: no JPEG's scans can hold it up.
+        QTest::newRow("a progressive JPEG") << respond << 0u << int(Uri::Made) << jpeg << 1 << unreadable << false << false;
+        QTest::newRow("a cut JPEG") << respond << 0u << int(Uri::Made) << jpeg.left(jpeg.size() * 15 / 100) << 1
+                                    << unreadable << false << false;
+        // Metadata is passed over unread, however much it is or inflates to.
+        QTest::newRow("12 MiB of text") << respond << 0u << int(Uri::Made)
+                                        << WithChunk(screen, "tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(12 << 20, 'a'))
+                                        << 1 << QString() << true << false;
+        QTest::newRow("a zTXt bomb") << respond << 0u << int(Uri::Made) << WithChunk(screen, "zTXt", Bomb(qsizetype(64) << 20))
+                                     << 1 << QString() << true << false;
+        QTest::newRow("an iCCP bomb") << respond << 0u << int(Uri::Made) << WithChunk(screen, "iCCP", Bomb(qsizetype(64) << 20))
+                                      << 1 << QString() << true << false;
+        // More than pixels and any room for metadata: not a screenshot.
+        QTest::newRow("metadata past the pixels") << respond << 0u << int(Uri::Made)
+                                                  << WithChunk(screen, "tEXt", QByteArray(24 << 20, 'a')) << 1
+                                                  << QStringLiteral("too large") << false << false;
     }
     void overlayFromThePortal()
     {
