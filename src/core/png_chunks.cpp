@@ -224,7 +224,7 @@ std::uint64_t LargestPngImageData(const PngHeader& header)
 {
     const std::uint64_t inflated = PngInflatedSize(header);
     if (inflated > UINT64_MAX / 2) return UINT64_MAX;
-    return inflated + inflated / 8 + 65536;
+    return inflated + inflated / 1024 + 65536;
 }
 
 PngProblem CollectPngChunks(ByteSource& source, const PngHeader& header, std::vector<std::uint8_t>& png)

@@ -51,8 +51,10 @@ PngProblem ReadPngHeader(ByteSource& source, PngHeader& header);
 // pass when interlaced).
 std::uint64_t PngInflatedSize(const PngHeader& header);
 
-// The most image data an encoder writes for this header: deflate's stored blocks add 5 bytes in
-// 65535, fixed Huffman codes at most 9 bits a byte; what is past this is not the picture.
+// The most image data a PNG encoder writes for this header: zlib, zlib-ng, miniz and libdeflate
+// (what the desktops' portals write with) add at most 5 bytes in 10000 to data they cannot
+// shrink, and a stream's ends less than 64 KiB. Past this, the data would be spent on nothing
+// but the decoder's time (empty blocks), so the file is not taken.
 std::uint64_t LargestPngImageData(const PngHeader& header);
 
 // After ReadPngHeader, the rest up to IEND. `png` receives a PNG a decoder can take: the header,

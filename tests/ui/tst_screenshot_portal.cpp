@@ -15,6 +15,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
@@ -91,6 +92,28 @@ QByteArray WithChunk(QByteArray png, const QByteArray& type, const QByteArray& d
     for (int shift = 24; shift >= 0; shift -= 8) chunk += char((crc >> shift) & 0xff);
     // Signature (8) and IHDR (25).
     return png.insert(33, chunk);
+}
+
+// `png` with its image data cut in half, in one chunk, and IEND after it: whole as a file, short of
+// its rows.
+QByteArray WithDataHalved(const QByteArray& png)
+{
+    QByteArray data;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qsizetype(qFromBigEndian<quint32>(png.constData() + at));
+        if (png.mid(at + 4, 4) == "IDAT") data += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    QByteArray cut = png.left(33);
+    const auto put = [&cut](const QByteArray& type, const QByteArray& bytes) {
+        for (int shift = 24; shift >= 0; shift -= 8) cut += char((bytes.size() >> shift) & 0xff);
+        const std::uint32_t crc = Crc32(type + bytes);
+        cut += type + bytes;
+        for (int shift = 24; shift >= 0; shift -= 8) cut += char((crc >> shift) & 0xff);
+    };
+    put("IDAT", data.left(data.size() / 2));
+    put("IEND", QByteArray());
+    return cut;
 }
 
 // A keyword, its end and a compression method, then a zlib stream inflating to `inflated` zeros.
@@ -312,6 +335,8 @@ private slots:
                                << QStringLiteral("shape") << false << false;
         QTest::newRow("1% off the shape") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1920, 1100), 1)) << 1
                                           << QStringLiteral("shape") << false << false;
+        QTest::newRow("a PNG whose data stops short") << respond << 0u << int(Uri::Made) << WithDataHalved(screen) << 1
+                                                     << unreadable << false << false;
         QTest::newRow("a cut PNG") << respond << 0u << int(Uri::Made) << screen.left(screen.size() / 2) << 1 << unreadable
                                    << false << false;
         QByteArray jpeg;
