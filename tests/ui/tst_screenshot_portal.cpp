@@ -333,7 +333,7 @@ private slots:
                                        << QStringLiteral("shape") << false << false;
         QTest::newRow("1 x 1") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1, 1), 1)) << 1
                                << QStringLiteral("shape") << false << false;
-        QTest::newRow("1% off the shape") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1920, 1100), 1)) << 1
+        QTest::newRow("under 1% off the shape") << respond << 0u << int(Uri::Made) << png(Pattern(QSize(1920, 1090), 1)) << 1
                                           << QStringLiteral("shape") << false << false;
         QTest::newRow("a PNG whose data stops short") << respond << 0u << int(Uri::Made) << WithDataHalved(screen) << 1
                                                      << unreadable << false << false;
