@@ -5,7 +5,9 @@
 
 #include "core/png_chunks.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
