@@ -273,6 +273,46 @@ private slots:
         QCOMPARE(LooksLikeWaylandSession(waylandDisplay, sessionType, outputs), wayland);
     }
 
+    // Held against the screen, a picture of another shape is refused from its header, before any
+    // decoding; one of the screen's shape comes back at the screen's size.
+    void pictureHeldAgainstTheScreen_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("screen"); // invalid: none given
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QSize>("result");
+        const int none = int(PortalFileProblem::None), other = int(PortalFileProblem::NotTheScreen);
+        QTest::newRow("the same size") << QSize(64, 36) << QSize(64, 36) << none << QSize(64, 36);
+        QTest::newRow("twice") << QSize(128, 72) << QSize(64, 36) << none << QSize(64, 36);
+        QTest::newRow("one and a half") << QSize(96, 54) << QSize(64, 36) << none << QSize(64, 36);
+        QTest::newRow("a row more, within rounding") << QSize(64, 37) << QSize(64, 36) << none << QSize(64, 36);
+        QTest::newRow("1 x 1") << QSize(1, 1) << QSize(64, 36) << other << QSize(0, 0);
+        QTest::newRow("two rows more") << QSize(64, 38) << QSize(64, 36) << other << QSize(0, 0);
+        QTest::newRow("3% off at twice") << QSize(128, 76) << QSize(64, 36) << other << QSize(0, 0);
+        QTest::newRow("no screen given") << QSize(1, 1) << QSize() << none << QSize(1, 1);
+    }
+    void pictureHeldAgainstTheScreen()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, screen);
+        QFETCH(int, problem);
+        QFETCH(QSize, result);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(Pattern(picture, 1).save(&buffer, "PNG"));
+        MemorySource source(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+        const PortalFile file = ReadPortalPicture(source, screen);
+        QCOMPARE(int(file.problem), problem);
+        QCOMPARE(file.size, picture);
+        QCOMPARE(file.picture.size(), result);
+        if (file.problem == PortalFileProblem::NotTheScreen) {
+            const QString message = PortalPictureShapeProblem(file.size, file.screen);
+            QVERIFY2(message.contains(QStringLiteral("%1 × %2").arg(picture.width()).arg(picture.height())), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("%1 × %2").arg(screen.width()).arg(screen.height())), qPrintable(message));
+        }
+    }
+
     void requestPathFollowsTheCallersName()
     {
         QCOMPARE(ScreenshotPortal::RequestPath(QStringLiteral(":1.42"), QStringLiteral("quillane7")),
