@@ -721,9 +721,11 @@ private slots:
             QVERIFY(capture_->awaitingAnswers());
             screenshot.answer();
         } else {
-            // The answer comes while the program waits for it before it ends.
+            // The answer comes while the program waits for it before it ends: settled on return.
             QTimer::singleShot(0, &screenshot, [&screenshot] { screenshot.answer(); });
             capture_->settle(std::chrono::seconds(30));
+            QVERIFY(!capture_->awaitingAnswers());
+            QVERIFY(!QFileInfo::exists(made));
         }
         QTRY_VERIFY(!capture_->awaitingAnswers());
         QVERIFY(!QFileInfo::exists(made));
