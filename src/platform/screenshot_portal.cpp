@@ -43,7 +43,7 @@ QString RefusalKept()
 {
     return _("GNOME refuses screenshots to this program: Deny was chosen in its dialogue \"Allow Applications to Take "
              "Screenshots?\", and GNOME keeps that answer for every program outside a sandbox. To be asked again, "
-             "remove the answer with this command:\n%1")
+             "remove the answer with this command: %1")
         .arg(ForgetScreenshotRefusalCommand());
 }
 
