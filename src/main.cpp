@@ -5,6 +5,7 @@
 #include "platform/help_launcher.h"
 #include "platform/monitor_calibration_file.h"
 #include "platform/ruler_slots.h"
+#include "platform/screen_capture.h"
 #include "platform/translation.h"
 #include "ruler/ruler_window.h"
 #include "version.h"
@@ -18,6 +19,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -117,19 +119,34 @@ int MeasureOnly()
         ended = code;
         QCoreApplication::exit(code);
     };
-    quillane::OpenMeasureOverlay(*services.desktop, settings.unit, settings.calibration, stored, qApp, QString(),
-                                 [end](quillane::MeasureOverlay* overlay, const QString& problem) {
-                                     // The user cancelled the desktop's screenshot: nothing failed.
-                                     if (!overlay && problem.isEmpty()) return end(0);
-                                     if (!overlay) {
-                                         std::fprintf(stderr, "quillane: %s\n", qPrintable(problem));
-                                         return end(1);
-                                     }
-                                     QObject::connect(overlay, &quillane::MeasureOverlay::closed, qApp,
-                                                      [end] { end(0); });
-                                 });
+    quillane::OpenMeasureOverlay(
+        services, settings.unit, settings.calibration, stored, qApp, QString(),
+        [end](quillane::MeasureOverlay* overlay, const quillane::MeasureProblem& problem) {
+            // The user cancelled the desktop's screenshot: nothing failed.
+            if (!overlay && problem.text.isEmpty()) return end(0);
+            if (!overlay) {
+                std::fprintf(stderr, "quillane: %s\n", qPrintable(problem.text));
+                return end(1);
+            }
+            QObject::connect(overlay, &quillane::MeasureOverlay::closed, qApp, [end] { end(0); });
+        },
+        [](const QString& notice) {
+            std::fprintf(stderr, "quillane: %s\n", qPrintable(notice));
+            std::fflush(stderr);
+        });
     if (ended) return *ended;
     return QApplication::exec();
+}
+
+// A screenshot the desktop is still taking would be left behind in the user's folders: its answer is
+// awaited a short while, out of sight, and the file removed. GNOME's own question holds the
+// desktop's input while it shows, so the program rarely ends with one open.
+void SettleCaptures()
+{
+    quillane::ScreenCapture* capture = quillane::PlatformServices::Real().capture;
+    if (!capture || !capture->awaitingAnswers()) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    capture->settle(std::chrono::seconds(2));
 }
 
 // One window pixel must be one screen pixel, or the ruler would measure wrongly.
@@ -224,7 +241,11 @@ int main(int argc, char* argv[])
 
     try {
         // The overlay alone is no ruler and counts toward no limit of rulers.
-        if (measureOnly) return MeasureOnly();
+        if (measureOnly) {
+            const int code = MeasureOnly();
+            SettleCaptures();
+            return code;
+        }
         // Counted among the user's running rulers until this process ends.
         const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
         quillane::TForm1 Form1;
@@ -232,6 +253,7 @@ int main(int argc, char* argv[])
         quillane::TPagesDlg PagesDlg(Form1);
         QObject::connect(&Form1, &quillane::TForm1::closeRequested, &app, [] { QCoreApplication::exit(0); });
         QApplication::exec();
+        SettleCaptures();
     } catch (const std::exception& e) {
         quillane::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -71,6 +71,7 @@ void MeasureOverlay::wheelEvent(QWheelEvent* event)
 
 void MeasureOverlay::keyPressEvent(QKeyEvent* event)
 {
+    if (waitsForPointer(*event)) return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_C) {

@@ -2,6 +2,8 @@
 // the gaps' arms chosen with H, V and G.
 #include "measure_overlay.h"
 
+#include <QKeyEvent>
+
 namespace quillane {
 
 // Tab belongs to the pins here, not to moving the focus.
@@ -36,6 +38,27 @@ void MeasureOverlay::selectNext(bool forward)
     const std::size_t count = pinned_.size();
     if (!selected_) select(forward ? 0 : count - 1);
     else select(forward ? (*selected_ + 1) % count : (*selected_ + count - 1) % count);
+}
+
+// Under XWayland the pointer's place is known only once it moves over the overlay. Until then the
+// keys that measure, move or copy at it do nothing: they would act at a place the user never saw.
+bool MeasureOverlay::waitsForPointer(const QKeyEvent& event) const
+{
+    if (pointerKnown_) return false;
+    switch (event.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    case Qt::Key_C:
+        return !event.modifiers().testFlag(Qt::ShiftModifier);
+    default:
+        return false;
+    }
 }
 
 // Space is the button: the first press marks a line's or a box's first point at the pointer, the

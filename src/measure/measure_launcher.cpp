@@ -4,85 +4,76 @@
 #include "core/settings_record.h"
 #include "measure/measure_overlay.h"
 #include "platform/monitor_calibration_file.h"
-#include "platform/portal_picture_file.h"
-#include "platform/screenshot_portal.h"
+#include "platform/screen_capture.h"
 #include "platform/translation.h"
-#include "platform/wayland_session.h"
-#include "platform/x11_screen_read.h"
-#include "platform/x11_window_tree.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
-
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace quillane {
 namespace {
-
-std::function<QImage(const QRect&)>& PictureSourceForTesting()
-{
-    static std::function<QImage(const QRect&)> grab;
-    return grab;
-}
-
-std::function<std::optional<std::vector<TopLevelWindow>>()>& WindowTreeSourceForTesting()
-{
-    static std::function<std::optional<std::vector<TopLevelWindow>>()> read;
-    return read;
-}
-
-// The windows on the screen now, an overlay still showing left out: it is no part of what is measured.
-std::optional<std::vector<TopLevelWindow>> ReadWindows()
-{
-    if (WindowTreeSourceForTesting()) return WindowTreeSourceForTesting()();
-    std::vector<std::uint32_t> overlays;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<MeasureOverlay*>(widget) && widget->internalWinId())
-            overlays.push_back(static_cast<std::uint32_t>(widget->internalWinId()));
-    return ReadX11WindowTree(overlays);
-}
-
-std::optional<PortalForTesting>& PortalSourceForTesting()
-{
-    static std::optional<PortalForTesting> portal;
-    return portal;
-}
-
-// Long enough for a desktop that asks the user first, short enough to be seen as a failure.
-constexpr std::chrono::seconds kPortalTimeout{10};
 
 QString NotCaptured()
 {
     return _("The screen could not be captured, so there is nothing to measure.");
 }
 
-// Each monitor's part of the screen, placed where it lies in `area`.
-QImage GrabScreens(const QRect& area)
+// The overlays showing now: no part of what is measured.
+std::vector<std::uint32_t> ShownOverlays()
 {
-    // A server that refuses the read still hands Qt a picture, a black one.
-    if (!XScreenReadable()) return {};
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // One monitor, the usual case: its grab is the picture, without a copy.
-    if (screens.size() == 1 && screens.front()->geometry() == area) return screens.front()->grabWindow(0).toImage();
-    QImage picture(area.size(), QImage::Format_RGB32);
-    if (picture.isNull()) return {};
-    // Where no monitor lies (monitors of different sizes) the picture is black.
-    picture.fill(Qt::black);
-    QPainter painter(&picture);
-    bool any = false;
-    for (QScreen* screen : screens) {
-        const QPixmap part = screen->grabWindow(0);
-        if (part.isNull()) continue;
-        painter.drawPixmap(screen->geometry().topLeft() - area.topLeft(), part);
-        any = true;
-    }
-    painter.end();
-    return any ? picture : QImage();
+    std::vector<std::uint32_t> overlays;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<MeasureOverlay*>(widget) && widget->internalWinId())
+            overlays.push_back(static_cast<std::uint32_t>(widget->internalWinId()));
+    return overlays;
 }
+
+// Calls `then` once no modal dialog is open, unless `context` goes first: a window shown over a
+// modal dialog would get neither the mouse nor the keyboard.
+class ModalDialogWatch final : public QObject {
+public:
+    static void Then(QObject* context, std::function<void()> then)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            then();
+            return;
+        }
+        new ModalDialogWatch(modal, context, std::move(then));
+    }
+
+private:
+    ModalDialogWatch(QWidget* modal, QObject* context, std::function<void()> then)
+        : QObject(context), then_(std::move(then))
+    {
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, &ModalDialogWatch::gone);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) gone();
+        return false;
+    }
+
+    void gone()
+    {
+        if (done_) return;
+        done_ = true;
+        // Asked again once the dialog has left the modal stack; another may be open beneath it.
+        QTimer::singleShot(0, parent(), [context = parent(), then = then_] { Then(context, then); });
+        deleteLater();
+    }
+
+    std::function<void()> then_;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -109,12 +100,12 @@ MeasureSettings ReadMeasureSettings(const FileLocations& files)
 namespace {
 
 MeasureOverlay* ShowOverlay(const Desktop& desktop, QImage picture, QPoint origin, RulerUnit unit,
-                            const AxisCalibration& calibration, const StoredCalibration& stored, bool wayland,
-                            const std::optional<std::vector<TopLevelWindow>>& windows = std::nullopt)
+                            const AxisCalibration& calibration, const StoredCalibration& stored,
+                            const CaptureResult& capture)
 {
     auto* overlay = new MeasureOverlay(desktop, std::move(picture), origin, unit, calibration);
-    if (wayland) overlay->waitForPointer();
-    if (windows) overlay->setWindows(*windows);
+    if (!capture.pointerKnown) overlay->waitForPointer();
+    if (capture.windows) overlay->setWindows(*capture.windows);
     if (stored) {
         std::vector<MeasureOverlay::OwnCalibration> own;
         for (const Monitor& monitor : desktop.monitors())
@@ -128,67 +119,36 @@ MeasureOverlay* ShowOverlay(const Desktop& desktop, QImage picture, QPoint origi
 
 } // namespace
 
-void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
+void OpenMeasureOverlay(const PlatformServices& services, RulerUnit unit, const AxisCalibration& calibration,
                         const StoredCalibration& stored, QObject* context, const QString& parentWindow,
-                        MeasureOpened opened)
+                        MeasureOpened opened, MeasureWaiting waiting)
 {
     QRect area;
-    const std::vector<Monitor> monitors = desktop.monitors();
-    for (const Monitor& monitor : monitors) area |= monitor.geometry;
-    if (area.isEmpty()) {
-        opened(nullptr, NotCaptured());
+    for (const Monitor& monitor : services.desktop->monitors()) area |= monitor.geometry;
+    if (area.isEmpty() || !services.capture) {
+        opened(nullptr, {NotCaptured()});
         return;
     }
-    const bool wayland = !PictureSourceForTesting() && (PortalSourceForTesting() || IsWaylandSession(monitors));
-    if (!wayland) {
-        // Read just before the picture: the windows as it shows them.
-        const std::optional<std::vector<TopLevelWindow>> windows = ReadWindows();
-        QImage picture = PictureSourceForTesting() ? PictureSourceForTesting()(area) : GrabScreens(area);
-        if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
-            opened(nullptr, NotCaptured());
-            return;
-        }
-        opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, false, windows),
-               QString());
-        return;
-    }
-    // Under XWayland the X root window holds no picture of the screen: the desktop is asked.
-    const std::optional<PortalForTesting>& forTesting = PortalSourceForTesting();
-    auto* portal = forTesting ? new ScreenshotPortal(forTesting->bus, forTesting->timeout, context)
-                              : new ScreenshotPortal(QDBusConnection::sessionBus(), kPortalTimeout, context);
-    QObject::connect(portal, &ScreenshotPortal::finished, portal,
-                     [portal, &desktop, unit, calibration, stored, area, opened](const ScreenshotPortal::Result& result) {
-                         portal->deleteLater();
-                         if (result.outcome != ScreenshotPortal::Outcome::Picture) {
-                             opened(nullptr, result.problem);
-                             return;
-                         }
-                         // In the compositor's pixels (twice X's at an output scale of 2); the
-                         // ruler measures in X's.
-                         QImage picture = FitPortalPictureToScreen(result.picture, area.size());
-                         if (picture.isNull()) {
-                             opened(nullptr, PortalPictureShapeProblem(result.picture.size(), area.size()));
-                             return;
-                         }
-                         opened(ShowOverlay(desktop, std::move(picture), area.topLeft(), unit, calibration, stored, true),
-                                QString());
-                     });
-    portal->request(parentWindow);
-}
-
-void SetScreenPictureForTesting(std::function<QImage(const QRect&)> grab)
-{
-    PictureSourceForTesting() = std::move(grab);
-}
-
-void SetWindowTreeForTesting(std::function<std::optional<std::vector<TopLevelWindow>>()> read)
-{
-    WindowTreeSourceForTesting() = std::move(read);
-}
-
-void SetScreenshotPortalForTesting(std::optional<PortalForTesting> portal)
-{
-    PortalSourceForTesting() = std::move(portal);
+    const CaptureRequest request{area, parentWindow, ShownOverlays()};
+    const QPointer<QObject> asker(context);
+    services.capture->capture(
+        request, context,
+        [=](const CaptureResult& result) {
+            if (result.outcome != CaptureResult::Outcome::Picture) {
+                opened(nullptr, {result.problem, result.refusalKept});
+                return;
+            }
+            if (QApplication::activeModalWidget() && asker) {
+                // The picture shows the dialog, which will be gone: a new one once it closes.
+                ModalDialogWatch::Then(asker, [=] {
+                    OpenMeasureOverlay(services, unit, calibration, stored, asker, parentWindow, opened, waiting);
+                });
+                return;
+            }
+            opened(ShowOverlay(*services.desktop, result.picture, area.topLeft(), unit, calibration, stored, result),
+                   {});
+        },
+        waiting);
 }
 
 } // namespace quillane

@@ -6,12 +6,9 @@
 #include "core/window_geometry.h"
 #include "platform/platform_services.h"
 
-#include <QDBusConnection>
-#include <QImage>
-#include <QRect>
+#include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,34 +32,26 @@ using StoredCalibration = std::function<std::optional<MonitorCalibration>(const 
 // Reads the settings file (never writes it); the defaults where it is missing or damaged.
 MeasureSettings ReadMeasureSettings(const FileLocations& files);
 
-// What opening the overlay came to: the overlay, shown and with the keyboard; or none, with the
-// problem in the interface language (empty when the user cancelled the desktop's screenshot).
-using MeasureOpened = std::function<void(MeasureOverlay* overlay, const QString& problem)>;
-
-// Takes a picture of every monitor and covers them with the overlay. Monitors for which `stored`
-// has a calibration measure with it; the others with `calibration`. On X11 the picture is read
-// from the X server and `opened` is called before this returns. In a Wayland session, where the
-// X server holds no picture of the screen, the desktop's screenshot portal is asked for one
-// (`parentWindow`: "x11:<hex id>" of the window asking, or empty) and `opened` follows from the
-// event loop, unless `context` has been destroyed meanwhile.
-void OpenMeasureOverlay(const Desktop& desktop, RulerUnit unit, const AxisCalibration& calibration,
-                        const StoredCalibration& stored, QObject* context, const QString& parentWindow,
-                        MeasureOpened opened);
-
-// Stands in for the screen grab: given the area of all monitors, returns its picture. An empty
-// function restores the real grab. For tests.
-void SetScreenPictureForTesting(std::function<QImage(const QRect&)> grab);
-
-// Stands in for reading the window tree on X11: returns the top-level windows bottom to top, or
-// nothing where none are known. An empty function restores the real reading. For tests.
-void SetWindowTreeForTesting(std::function<std::optional<std::vector<TopLevelWindow>>()> read);
-
-// Makes the session a Wayland one whose screenshot portal is on `bus`, giving up after `timeout`;
-// nullopt restores the real session. For tests.
-struct PortalForTesting {
-    QDBusConnection bus;
-    std::chrono::milliseconds timeout;
+// Why no overlay opened, in the interface language: empty when the user cancelled the desktop's
+// screenshot. `refusalKept`: the desktop keeps the user's refusal (ScreenCapture::forgetRefusal).
+struct MeasureProblem {
+    QString text;
+    bool refusalKept = false;
 };
-void SetScreenshotPortalForTesting(std::optional<PortalForTesting> portal);
+
+// What opening the overlay came to: the overlay, shown and with the keyboard; or none, and why.
+using MeasureOpened = std::function<void(MeasureOverlay* overlay, const MeasureProblem& problem)>;
+// The desktop waits for the user to answer a question of its own before it gives the picture.
+using MeasureWaiting = std::function<void(const QString& notice)>;
+
+// Takes a picture of every monitor through `services.capture` and covers them with the overlay.
+// Monitors for which `stored` has a calibration measure with it; the others with `calibration`.
+// On X11 `opened` is called before this returns; in a Wayland session, where the desktop is asked
+// for the picture (`parentWindow`: "x11:<hex id>" of the window asking, or empty), it follows
+// from the event loop, unless `context` has been destroyed meanwhile. A picture that arrives
+// while a modal dialog is open is not shown over it: once the dialog closes, a new one is taken.
+void OpenMeasureOverlay(const PlatformServices& services, RulerUnit unit, const AxisCalibration& calibration,
+                        const StoredCalibration& stored, QObject* context, const QString& parentWindow,
+                        MeasureOpened opened, MeasureWaiting waiting = {});
 
 } // namespace quillane

@@ -154,6 +154,7 @@ private:
     void selectNext(bool forward);
     void finishDrag();
     void markWithKeyboard();
+    bool waitsForPointer(const QKeyEvent& event) const;
     void pinWithKeyboard();
     void setGapArms(GapArms arms);
     // Chooses the tool of the legend's entry at that point; false where there is none.

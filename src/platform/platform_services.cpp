@@ -1,20 +1,21 @@
 #include "platform_services.h"
 
 #include "core/settings_place.h"
+#include "platform/portal_screen_capture.h"
 #include "platform/ruler_slots.h"
+#include "platform/wayland_session.h"
+#include "platform/x11_connection.h"
+#include "platform/x11_screen_capture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -26,14 +27,9 @@ QScreen* primary() { return QGuiApplication::primaryScreen(); }
 // The millimetres the X server gives its whole screen; empty off X.
 QSizeF XScreenMillimetres()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return {};
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    if (!setup) return {};
-    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
-    if (roots.rem < 1 || !roots.data) return {};
-    return QSizeF(roots.data->width_in_millimeters, roots.data->height_in_millimeters);
+    const xcb_screen_t* screen = X11FirstScreen(X11Connection());
+    if (!screen) return {};
+    return QSizeF(screen->width_in_millimeters, screen->height_in_millimeters);
 }
 
 bool SameMillimetres(const QSizeF& a, const QSizeF& b)
@@ -186,7 +182,11 @@ PlatformServices PlatformServices::Real()
     static QtProcessLauncher processes;
     static QtFileLocations files;
     static QtNetworkPresence network;
-    return PlatformServices{&desktop, &processes, &files, &network};
+    static X11ScreenCapture x11;
+    static PortalScreenCapture portal;
+    // Decided when asked for: the X server is known once the application runs.
+    ScreenCapture* capture = IsWaylandSession(desktop.monitors()) ? static_cast<ScreenCapture*>(&portal) : &x11;
+    return PlatformServices{&desktop, &processes, &files, &network, capture};
 }
 
 } // namespace quillane

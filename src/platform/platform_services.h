@@ -114,12 +114,17 @@ bool InstalledUnderPrefix(const QString& programFolder);
 // (made when missing) is the per-user configuration folder.
 QString SettingsFolderFor(const QString& programFolder, const QString& userFolder);
 
+class ScreenCapture;
+
 // The services a ruler window uses; tests hand in fakes.
 struct PlatformServices {
     Desktop* desktop = nullptr;
     ProcessLauncher* processes = nullptr;
     FileLocations* files = nullptr;
     NetworkPresence* network = nullptr;
+    // The picture of the screen to measure on: from the X server, or in a Wayland session from
+    // the desktop's screenshot portal.
+    ScreenCapture* capture = nullptr;
 
     static PlatformServices Real();
 };

@@ -1,13 +1,9 @@
 #include "x11_window_tree.h"
 
-#include <QGuiApplication>
+#include "platform/x11_connection.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-
-#include <xcb/xcb.h>
 
 namespace quillane {
 namespace {
@@ -16,33 +12,6 @@ namespace {
 constexpr std::size_t kMostWindows = 4096;
 constexpr int kDeepestClient = 6;
 constexpr int kMostSearched = 256;
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-// A reply, or nothing where the server answered with an error (the window went away).
-template <typename T, typename Cookie, typename Get>
-Reply<T> Take(xcb_connection_t* c, Get get, Cookie cookie)
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply<T> reply(get(c, cookie, &error));
-    if (error) {
-        std::free(error);
-        return nullptr;
-    }
-    return reply;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    const auto reply = Take<xcb_intern_atom_reply_t>(
-        c, xcb_intern_atom_reply, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name));
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (reply) atom = reply->atom;
-    return atom;
-}
 
 // For each top-level window, the window holding WM_STATE at or below it, breadth first: the
 // window manager's frame holds the application's window, sometimes inside a wrapper of its own.
@@ -68,7 +37,7 @@ std::vector<std::optional<xcb_window_t>> ClientsOf(xcb_connection_t* c, const st
         bool deeper = false;
         for (std::size_t t = 0; t < tops.size(); ++t) {
             for (std::size_t i = 0; i < states[t].size(); ++i) {
-                const auto reply = Take<xcb_get_property_reply_t>(c, xcb_get_property_reply, states[t][i]);
+                const auto reply = TakeX11Reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, states[t][i]);
                 if (!clients[t] && reply && reply->type != XCB_ATOM_NONE) clients[t] = levels[t][i];
             }
             if (clients[t] || depth == kDeepestClient || searched[t] >= kMostSearched) levels[t].clear();
@@ -81,7 +50,7 @@ std::vector<std::optional<xcb_window_t>> ClientsOf(xcb_connection_t* c, const st
         for (std::size_t t = 0; t < tops.size(); ++t) {
             std::vector<xcb_window_t> next;
             for (const xcb_query_tree_cookie_t& cookie : trees[t]) {
-                const auto tree = Take<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, cookie);
+                const auto tree = TakeX11Reply<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, cookie);
                 if (!tree) continue;
                 const xcb_window_t* children = xcb_query_tree_children(tree.get());
                 next.insert(next.end(), children, children + std::max(0, xcb_query_tree_children_length(tree.get())));
@@ -95,7 +64,7 @@ std::vector<std::optional<xcb_window_t>> ClientsOf(xcb_connection_t* c, const st
 // Four CARDINALs, else nothing of them.
 void TakeExtents(xcb_connection_t* c, xcb_get_property_cookie_t cookie, TopLevelWindow& into)
 {
-    const auto reply = Take<xcb_get_property_reply_t>(c, xcb_get_property_reply, cookie);
+    const auto reply = TakeX11Reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, cookie);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32) return;
     if (xcb_get_property_value_length(reply.get()) < 4 * 4) return;
     std::uint32_t values[4];
@@ -112,14 +81,12 @@ Rect RectOf(int x, int y, int width, int height)
 
 std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<std::uint32_t>& skip)
 {
-    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || xcb_connection_has_error(c)) return std::nullopt;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_connection_t* c = X11Connection();
+    const xcb_screen_t* screen = X11FirstScreen(c);
     if (!screen) return std::nullopt;
     const xcb_window_t root = screen->root;
 
-    const auto tree = Take<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, xcb_query_tree(c, root));
+    const auto tree = TakeX11Reply<xcb_query_tree_reply_t>(c, xcb_query_tree_reply, xcb_query_tree(c, root));
     if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, xcb_query_tree_children_length(tree.get()))),
@@ -134,10 +101,10 @@ std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<s
         attributes[i] = xcb_get_window_attributes(c, children[first + i]);
         geometries[i] = xcb_get_geometry(c, children[first + i]);
     }
-    std::vector<std::pair<xcb_window_t, Reply<xcb_get_geometry_reply_t>>> shown;
+    std::vector<std::pair<xcb_window_t, X11Reply<xcb_get_geometry_reply_t>>> shown;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto attr = Take<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes_reply, attributes[i]);
-        auto geometry = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, geometries[i]);
+        const auto attr = TakeX11Reply<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes_reply, attributes[i]);
+        auto geometry = TakeX11Reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, geometries[i]);
         const xcb_window_t window = children[first + i];
         if (!attr || !geometry || attr->map_state != XCB_MAP_STATE_VIEWABLE
             || attr->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || geometry->width == 0 || geometry->height == 0
@@ -146,8 +113,8 @@ std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<s
         shown.emplace_back(window, std::move(geometry));
     }
 
-    const xcb_atom_t wmState = Atom(c, "WM_STATE");
-    const xcb_atom_t frameExtents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t wmState = X11Atom(c, "WM_STATE", true);
+    const xcb_atom_t frameExtents = X11Atom(c, "_NET_FRAME_EXTENTS", true);
     std::vector<xcb_window_t> tops;
     for (const auto& [window, geometry] : shown) tops.push_back(window);
     const std::vector<std::optional<xcb_window_t>> clients = ClientsOf(c, tops, wmState);
@@ -174,9 +141,9 @@ std::optional<std::vector<TopLevelWindow>> ReadX11WindowTree(const std::vector<s
         top.outer = RectOf(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
         top.clientIsTopLevel = !clients[i] || *clients[i] == window;
         TakeExtents(c, questions[i].extents, top);
-        const auto clientSize = Take<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, questions[i].size);
+        const auto clientSize = TakeX11Reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry_reply, questions[i].size);
         const auto clientPlace =
-            Take<xcb_translate_coordinates_reply_t>(c, xcb_translate_coordinates_reply, questions[i].place);
+            TakeX11Reply<xcb_translate_coordinates_reply_t>(c, xcb_translate_coordinates_reply, questions[i].place);
         if (top.clientIsTopLevel) {
             top.client = RectOf(geometry->x + border, geometry->y + border, geometry->width, geometry->height);
         } else {

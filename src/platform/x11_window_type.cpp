@@ -1,13 +1,10 @@
 #include "x11_window_type.h"
 
-#include <QGuiApplication>
+#include "platform/x11_connection.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 namespace quillane {
 
@@ -15,20 +12,14 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t value = XCB_ATOM_NONE;
-    if (reply) value = reply->atom;
-    std::free(reply);
-    return value;
+    return X11Atom(connection, name);
 }
 
 } // namespace
 
 void AskToFloat(QWindow* window)
 {
-    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !window) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");

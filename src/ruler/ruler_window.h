@@ -29,6 +29,7 @@ class QMenu;
 namespace quillane {
 
 class MeasureOverlay;
+struct MeasureProblem;
 class TPagesDlg;
 
 enum TFormStyle : std::uint8_t { fsNormal = 0, fsStayOnTop = 3 };
@@ -186,7 +187,9 @@ protected:
 
 private:
     // The overlay is open, or why not (empty: the user cancelled).
-    void MeasureOpened(MeasureOverlay* overlay, const QString& problem);
+    void MeasureOpened(MeasureOverlay* overlay, const MeasureProblem& problem);
+    // The desktop asks the user something first: said until the answer comes.
+    void MeasureWaits(const QString& notice);
     enum class DragKind { None, Move, SizeStart, SizeEnd };
 
     void buildMenu();

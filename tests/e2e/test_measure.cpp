@@ -130,6 +130,24 @@ TEST_F(MeasureOnScreen, AloneFromTheCommandLine)
     EXPECT_EQ(overlay.readSettings(), PixelRulerSettings());
 }
 
+// An X server started from a Wayland terminal (Xephyr, Xvfb) inherits the session's variables, yet
+// it holds the screen's picture: the overlay reads it there and asks no desktop portal.
+TEST_F(MeasureOnScreen, AloneOnAnXServerStartedFromAWaylandSession)
+{
+    RulerProcess overlay;
+    ASSERT_TRUE(overlay.placeSettings(PixelRulerSettings()));
+    const QString program = QDir(overlay.folder()).filePath(QStringLiteral("quillane"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLANE_BINARY), program));
+    overlay.setLaunch(program, {QStringLiteral("--measure")});
+    overlay.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    overlay.setEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    ASSERT_TRUE(overlay.start()) << overlay.lastError().toStdString() << overlay.output().toStdString();
+    ASSERT_TRUE(legendShows()) << "the overlay's legend did not show: " << overlay.output().toStdString();
+    measureTheBoxAndALine();
+    ASSERT_TRUE(typeKeys({QStringLiteral("Escape")}));
+    EXPECT_EQ(overlay.waitForExit(), 0) << overlay.output().toStdString();
+}
+
 // Without the mouse: the pointer placed once, then Space, the arrows and Space draw the line.
 TEST_F(MeasureOnScreen, ALineMarkedWithTheKeyboard)
 {

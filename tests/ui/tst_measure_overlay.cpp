@@ -398,11 +398,6 @@ private slots:
         fakes_->desktop.others.push_back(second);
         const QString file = fakes_->files.dataFolder() + QStringLiteral("monitors");
         QVERIFY(WriteMonitorCalibrationFile(file.toStdString(), {MonitorCalibration{MonitorKeyOf(second), 120, 110}}));
-        SetScreenPictureForTesting([](const QRect& area) {
-            QImage picture(area.size(), QImage::Format_RGB32);
-            picture.fill(Qt::white);
-            return picture;
-        });
         form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
         const QList<MeasureOverlay*> overlays = OpenOverlays();
         QCOMPARE(overlays.size(), 1);
@@ -453,7 +448,7 @@ private slots:
 
     void mOpensOneOverlayAndEscRestoresTheRuler()
     {
-        SetScreenPictureForTesting([](const QRect& area) { return WhiteWithBlackBox(area.size()); });
+        fakes_->capture.picture = [](const QRect& area) { return WhiteWithBlackBox(area.size()); };
         form_->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), form_.get());
         form_->SetUnits(ruCentimetre);
@@ -484,7 +479,7 @@ private slots:
 
     void theMenuItemOpensItToo()
     {
-        SetScreenPictureForTesting([](const QRect& area) { return WhiteWithBlackBox(area.size()); });
+        fakes_->capture.picture = [](const QRect& area) { return WhiteWithBlackBox(area.size()); };
         QVERIFY(form_->Measure1);
         const QList<QAction*> items = form_->PopupMenu1->actions();
         QCOMPARE(items.constFirst(), form_->Options1);
@@ -496,7 +491,7 @@ private slots:
 
     void aFailedGrabIsReportedAndTheRulerStays()
     {
-        SetScreenPictureForTesting([](const QRect&) { return QImage(); });
+        fakes_->capture.picture = [](const QRect&) { return QImage(); };
         const QRect before = form_->geometry();
         form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
         QVERIFY(OpenOverlays().isEmpty());

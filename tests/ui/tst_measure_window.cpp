@@ -61,12 +61,6 @@ class TestMeasureWindow : public MeasureOverlayFixture {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        SetWindowTreeForTesting({});
-        MeasureOverlayFixture::cleanup();
-    }
-
     void hoverOutlinesTheTopmostWindow_data()
     {
         QTest::addColumn<QPoint>("at");
@@ -224,11 +218,8 @@ private slots:
     {
         QFETCH(bool, known);
         QFETCH(bool, empty);
-        SetScreenPictureForTesting([](const QRect& area) { return WhiteWithBlackBox(area.size()); });
-        SetWindowTreeForTesting([=]() -> std::optional<std::vector<TopLevelWindow>> {
-            if (!known) return std::nullopt;
-            return empty ? std::vector<TopLevelWindow>{} : TwoWindows();
-        });
+        fakes_->capture.picture = [](const QRect& area) { return WhiteWithBlackBox(area.size()); };
+        if (known) fakes_->capture.windows = empty ? std::vector<TopLevelWindow>{} : TwoWindows();
         form_->SetUnits(ruPixel);
         form_->FormKeyDown(Qt::Key_M, Qt::NoModifier);
         QCOMPARE(OpenOverlays().size(), 1);

@@ -4,20 +4,26 @@
 #include "measure/measure_launcher.h"
 #include "measure/measure_overlay.h"
 #include "platform/portal_picture_file.h"
+#include "platform/portal_screen_capture.h"
 #include "platform/screenshot_portal.h"
 #include "platform/wayland_session.h"
 #include "ruler_fixture.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDBusVariant>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,11 +35,16 @@
 
 using namespace quillane;
 using quillane::testing::FakeDesktop;
+using quillane::testing::FakeScreenCapture;
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kStoreService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
+const QString kStorePath = QStringLiteral("/org/freedesktop/impl/portal/PermissionStore");
+// GNOME's backend on the bus: the one that asks the user before the first screenshot.
+const QString kGnomeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
 
 enum class Answer { Respond, Silent, NoService, NoInterface };
 // What the portal's answer points at.
@@ -125,7 +136,8 @@ QByteArray Bomb(qsizetype inflated)
 } // namespace
 
 // The portal's Screenshot method: writes the row's file, answers on the Request path it predicts
-// from the caller's name and token, before its reply to the call when it answers at all.
+// from the caller's name and token, before its reply to the call when it answers at once; else
+// when the test says, as a desktop does once the user has answered its question.
 class FakeScreenshot final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
@@ -135,11 +147,26 @@ public:
     bool respond = true;
     uint code = 0;
     QString uri;
-    QByteArray fileBytes; // written to `filePath` when the call arrives, unless empty
+    QByteArray fileBytes; // written to `filePath` when it answers, unless empty
     QString filePath;
     QString parentWindow;
     QVariantMap options;
     int calls = 0;
+
+    // Answers the last call now.
+    void answer()
+    {
+        if (!fileBytes.isEmpty()) {
+            QFile file(filePath);
+            if (file.open(QIODevice::WriteOnly)) file.write(fileBytes);
+        }
+        QDBusMessage response =
+            QDBusMessage::createSignal(path_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        QVariantMap results;
+        if (!uri.isEmpty()) results.insert(QStringLiteral("uri"), uri);
+        response << code << results;
+        bus_.send(response);
+    }
 
 public slots:
     QDBusObjectPath Screenshot(const QString& parent, const QVariantMap& givenOptions)
@@ -147,25 +174,70 @@ public slots:
         ++calls;
         parentWindow = parent;
         options = givenOptions;
-        const QString path =
-            ScreenshotPortal::RequestPath(message().service(), givenOptions.value(QStringLiteral("handle_token")).toString());
-        if (!fileBytes.isEmpty()) {
-            QFile file(filePath);
-            if (file.open(QIODevice::WriteOnly)) file.write(fileBytes);
-        }
-        if (respond) {
-            QDBusMessage response =
-                QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            QVariantMap results;
-            if (!uri.isEmpty()) results.insert(QStringLiteral("uri"), uri);
-            response << code << results;
-            bus_.send(response);
-        }
-        return QDBusObjectPath(path);
+        path_ = ScreenshotPortal::RequestPath(message().service(), givenOptions.value(QStringLiteral("handle_token")).toString());
+        if (respond) answer();
+        return QDBusObjectPath(path_);
     }
 
 private:
     QDBusConnection bus_;
+    QString path_;
+};
+
+// The desktop portal's permission store as GNOME uses it for screenshots.
+class FakePermissionStore final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.PermissionStore")
+
+public:
+    // For programs outside a sandbox: "yes" or "no"; empty: nothing stored.
+    QString answer;
+    int forgotten = 0;
+
+public slots:
+    void Lookup(const QString& table, const QString& id)
+    {
+        if (table != QStringLiteral("screenshot") || id != QStringLiteral("screenshot") || answer.isEmpty()) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("No entry"));
+            return;
+        }
+        setDelayedReply(true);
+        QDBusArgument permissions;
+        permissions.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QStringList>());
+        permissions.beginMapEntry();
+        permissions << QString() << QStringList{answer};
+        permissions.endMapEntry();
+        permissions.endMap();
+        QDBusMessage reply = message().createReply();
+        reply << QVariant::fromValue(permissions) << QVariant::fromValue(QDBusVariant(QVariant(0u)));
+        connection().send(reply);
+    }
+    void DeletePermission(const QString& table, const QString& id, const QString& app)
+    {
+        if (table == QStringLiteral("screenshot") && id == QStringLiteral("screenshot") && app.isEmpty()) {
+            answer.clear();
+            ++forgotten;
+        }
+    }
+};
+
+// Counts the answers the ruler has been given, so that a test knows it has seen the last.
+class CountingCapture final : public ScreenCapture {
+public:
+    explicit CountingCapture(ScreenCapture& inner) : inner_(inner) {}
+    int answered = 0;
+    void capture(const CaptureRequest& request, QObject* context, Done done, Waiting waiting) override
+    {
+        inner_.capture(request, context,
+                       [this, done](const CaptureResult& result) {
+                           done(result);
+                           ++answered;
+                       },
+                       waiting);
+    }
+
+private:
+    ScreenCapture& inner_;
 };
 
 // Some other portal interface at the same place: the desktop has a portal without screenshots.
@@ -177,6 +249,14 @@ public slots:
     uint version() { return 1; }
 };
 
+int OpenOverlayCount()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<MeasureOverlay*>(widget) && widget->isVisible()) ++count;
+    return count;
+}
+
 class TestScreenshotPortal : public QObject {
     Q_OBJECT
 
@@ -187,12 +267,55 @@ private:
     std::unique_ptr<QDBusConnection> client_;
     std::unique_ptr<QDBusConnection> portalBus_;
     std::unique_ptr<QTemporaryDir> files_;
+    std::unique_ptr<PortalScreenCapture> capture_;
+    FakePermissionStore store_;
 
     struct Opened {
         bool done = false;
         MeasureOverlay* overlay = nullptr;
-        QString problem;
+        MeasureProblem problem;
+        QStringList notices;
     };
+
+    // The portal, and the permission store with GNOME's backend when `gnome` is set, on the bus.
+    void offer(FakeScreenshot& screenshot, bool gnome)
+    {
+        QVERIFY(portalBus_->registerService(kService));
+        QVERIFY(portalBus_->registerObject(kPath, &screenshot, QDBusConnection::ExportAllSlots));
+        if (!gnome) return;
+        QVERIFY(portalBus_->registerService(kStoreService));
+        QVERIFY(portalBus_->registerObject(kStorePath, &store_, QDBusConnection::ExportAllSlots));
+        QVERIFY(portalBus_->registerService(kGnomeBackend));
+    }
+
+    // Opens the overlay on the portal of the test's bus, giving up after `timeout` unless GNOME asks.
+    void open(Opened& opened, FakeDesktop& desktop, QObject& context, std::chrono::milliseconds timeout)
+    {
+        capture_ = std::make_unique<PortalScreenCapture>(*client_, timeout);
+        PlatformServices services;
+        services.desktop = &desktop;
+        services.capture = capture_.get();
+        OpenMeasureOverlay(
+            services, ruPixel, AxisCalibration{96, 96, 0.0, 0.0}, {}, &context, QStringLiteral("x11:4a0001"),
+            [&opened](MeasureOverlay* overlay, const MeasureProblem& why) {
+                opened.done = true;
+                opened.overlay = overlay;
+                opened.problem = why;
+            },
+            [&opened](const QString& notice) { opened.notices << notice; });
+    }
+
+    // A file the portal makes when it answers, and the address it gives for it.
+    QString madeOnAnswer(FakeScreenshot& screenshot)
+    {
+        const QString path = files_->filePath(QStringLiteral("Screenshot.png"));
+        QBuffer buffer(&screenshot.fileBytes);
+        buffer.open(QIODevice::WriteOnly);
+        Pattern(QSize(1920, 1080), 1).save(&buffer, "PNG");
+        screenshot.filePath = path;
+        screenshot.uri = QUrl::fromLocalFile(path).toString();
+        return path;
+    }
 
 private slots:
     void initTestCase()
@@ -224,7 +347,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetScreenshotPortalForTesting(std::nullopt);
+        capture_.reset();
         client_.reset();
         portalBus_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
@@ -237,40 +360,63 @@ private slots:
     {
         files_ = std::make_unique<QTemporaryDir>();
         QVERIFY(files_->isValid());
+        store_.answer.clear();
+        store_.forgotten = 0;
     }
 
     void cleanup()
     {
+        // Requests still listening end here, not in the next test.
+        if (capture_) capture_->settle(std::chrono::milliseconds(0));
+        capture_.reset();
         portalBus_->unregisterObject(kPath);
         portalBus_->unregisterService(kService);
-        SetScreenshotPortalForTesting(std::nullopt);
+        portalBus_->unregisterObject(kStorePath);
+        portalBus_->unregisterService(kStoreService);
+        portalBus_->unregisterService(kGnomeBackend);
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<MeasureOverlay*>(widget)) delete widget;
+            if (qobject_cast<MeasureOverlay*>(widget) || qobject_cast<QMessageBox*>(widget)) delete widget;
     }
 
     void knowsAWaylandSession_data()
     {
+        QTest::addColumn<bool>("xServer");
+        QTest::addColumn<bool>("extension");
+        QTest::addColumn<QStringList>("outputs");
         QTest::addColumn<QByteArray>("waylandDisplay");
         QTest::addColumn<QByteArray>("sessionType");
-        QTest::addColumn<QStringList>("outputs");
         QTest::addColumn<bool>("wayland");
-        QTest::newRow("X11") << QByteArray() << QByteArray("x11") << QStringList{QStringLiteral("HDMI-1")} << false;
-        QTest::newRow("nothing known") << QByteArray() << QByteArray() << QStringList() << false;
-        QTest::newRow("WAYLAND_DISPLAY") << QByteArray("wayland-1") << QByteArray() << QStringList() << true;
-        QTest::newRow("blank WAYLAND_DISPLAY") << QByteArray("  ") << QByteArray("x11") << QStringList() << false;
-        QTest::newRow("session type") << QByteArray() << QByteArray("Wayland") << QStringList() << true;
-        QTest::newRow("XWayland outputs") << QByteArray() << QByteArray()
-                                          << QStringList{QStringLiteral("XWAYLAND0"), QStringLiteral("XWAYLAND1")} << true;
-        QTest::newRow("an output merely named so") << QByteArray() << QByteArray() << QStringList{QStringLiteral("xwayland")}
-                                                   << false;
+        const QStringList hdmi{QStringLiteral("HDMI-1")};
+        const QStringList xwayland{QStringLiteral("XWAYLAND0"), QStringLiteral("XWAYLAND1")};
+        QTest::newRow("X11") << true << false << hdmi << QByteArray() << QByteArray("x11") << false;
+        QTest::newRow("XWayland's extension") << true << true << QStringList{QStringLiteral("DP-1")} << QByteArray()
+                                              << QByteArray() << true;
+        QTest::newRow("XWayland's outputs") << true << false << xwayland << QByteArray() << QByteArray() << true;
+        QTest::newRow("an output merely named so")
+            << true << false << QStringList{QStringLiteral("xwayland")} << QByteArray() << QByteArray() << false;
+        // Xephyr or Xvfb started from a Wayland terminal: readable, whatever it inherited.
+        QTest::newRow("a nested X server in a Wayland session")
+            << true << false << QStringList{QStringLiteral("screen")} << QByteArray("wayland-0") << QByteArray("wayland")
+            << false;
+        QTest::newRow("no X server, WAYLAND_DISPLAY") << false << false << QStringList() << QByteArray("wayland-1")
+                                                      << QByteArray() << true;
+        QTest::newRow("no X server, blank WAYLAND_DISPLAY")
+            << false << false << QStringList() << QByteArray("  ") << QByteArray("x11") << false;
+        QTest::newRow("no X server, session type") << false << false << QStringList() << QByteArray()
+                                                   << QByteArray("Wayland") << true;
+        QTest::newRow("nothing known") << false << false << QStringList() << QByteArray() << QByteArray() << false;
     }
     void knowsAWaylandSession()
     {
+        QFETCH(bool, xServer);
+        QFETCH(bool, extension);
+        QFETCH(QStringList, outputs);
         QFETCH(QByteArray, waylandDisplay);
         QFETCH(QByteArray, sessionType);
-        QFETCH(QStringList, outputs);
         QFETCH(bool, wayland);
-        QCOMPARE(LooksLikeWaylandSession(waylandDisplay, sessionType, outputs), wayland);
+        std::optional<XServerSigns> server;
+        if (xServer) server = XServerSigns{extension, outputs};
+        QCOMPARE(LooksLikeWaylandSession(server, waylandDisplay, sessionType), wayland);
     }
 
     // Held against the screen, a picture of another shape is refused from its header, before any
@@ -473,29 +619,30 @@ private slots:
         }
         }
 
-        SetScreenshotPortalForTesting(PortalForTesting{*client_, std::chrono::milliseconds(1500)});
         // Where X last saw the pointer: no loupe may appear there.
         QCursor::setPos(960, 700);
         FakeDesktop desktop;
         QObject context;
         Opened opened;
-        OpenMeasureOverlay(desktop, ruPixel, AxisCalibration{96, 96, 0.0, 0.0}, {}, &context, QStringLiteral("x11:4a0001"),
-                           [&opened](MeasureOverlay* overlay, const QString& why) {
-                               opened = {true, overlay, why};
-                           });
+        open(opened, desktop, context, std::chrono::milliseconds(1500));
         // Never the X server's picture in the meantime.
         QVERIFY(!opened.done);
         QTRY_VERIFY_WITH_TIMEOUT(opened.done, 5000);
 
         QCOMPARE(opened.overlay != nullptr, opens);
         if (problem.isEmpty())
-            QVERIFY2(opened.problem.isEmpty(), qPrintable(opened.problem));
+            QVERIFY2(opened.problem.text.isEmpty(), qPrintable(opened.problem.text));
         else
-            QVERIFY2(opened.problem.contains(problem), qPrintable(opened.problem));
+            QVERIFY2(opened.problem.text.contains(problem), qPrintable(opened.problem.text));
+        QVERIFY(!opened.problem.refusalKept);
+        // Without GNOME's backend nothing is asked of the user.
+        QVERIFY(opened.notices.isEmpty());
         if (!kept.isEmpty()) QCOMPARE(QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(), fileRemains);
         if (Uri(uri) == Uri::Link) QVERIFY(QFileInfo::exists(picturePath)); // the link's target is not ours to remove
 
         if (Answer(answer) == Answer::Respond) {
+            // Answered: nothing is listened for any more.
+            QVERIFY(!capture_->awaitingAnswers());
             QCOMPARE(screenshot.calls, 1);
             QCOMPARE(screenshot.parentWindow, QStringLiteral("x11:4a0001"));
             QCOMPARE(screenshot.options.value(QStringLiteral("interactive")), QVariant(false));
@@ -531,35 +678,232 @@ private slots:
         QFETCH(bool, message);
         FakeScreenshot screenshot(*portalBus_);
         screenshot.code = code;
-        QVERIFY(portalBus_->registerService(kService));
-        QVERIFY(portalBus_->registerObject(kPath, &screenshot, QDBusConnection::ExportAllSlots));
-        SetScreenshotPortalForTesting(PortalForTesting{*client_, std::chrono::milliseconds(1500)});
+        offer(screenshot, false);
+        PortalScreenCapture portal(*client_, std::chrono::milliseconds(1500));
+        CountingCapture capture(portal);
         quillane::testing::FakeServices fakes;
-        TForm1 form(fakes.services());
+        PlatformServices services = fakes.services();
+        services.capture = &capture;
+        TForm1 form(services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect before = form.geometry();
         form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
         // A second M while the picture is on its way asks no second time.
         form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        QTRY_COMPARE(screenshot.calls, 1);
+        QTRY_COMPARE(capture.answered, 1);
+        QCOMPARE(screenshot.calls, 1);
         QCOMPARE(screenshot.parentWindow, QStringLiteral("x11:%1").arg(quintptr(form.winId()), 0, 16));
-        if (message) {
-            QTRY_VERIFY(form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem")));
-            auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
+        auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
+        QCOMPARE(box != nullptr, message);
+        if (box) {
             QVERIFY(box->text().contains(QStringLiteral("refused")));
+            // Nothing the user could do about it from here.
+            QVERIFY(!box->findChild<QPushButton*>(QStringLiteral("AskAgain")));
             box->accept();
-        } else {
-            QTest::qWait(300);
-            QVERIFY(!form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem")));
         }
         QCOMPARE(form.geometry(), before);
         QVERIFY(form.isVisible());
         // Once answered, M asks again.
         form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        QTRY_COMPARE(capture.answered, 2);
+        QCOMPARE(screenshot.calls, 2);
+        portal.settle(std::chrono::milliseconds(0));
+    }
+
+    // GNOME asks the user first, and the request waits however long the answer takes: past the
+    // time-out the overlay still opens on Allow, with the portal's file removed; Deny is told
+    // with the way to be asked again.
+    void gnomeAsksFirst_data()
+    {
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("Allow") << true;
+        QTest::newRow("Deny") << false;
+    }
+    void gnomeAsksFirst()
+    {
+        QFETCH(bool, allow);
+        FakeScreenshot screenshot(*portalBus_);
+        screenshot.respond = false;
+        offer(screenshot, true);
+        const QString made = madeOnAnswer(screenshot);
+        FakeDesktop desktop;
+        QObject context;
+        Opened opened;
+        open(opened, desktop, context, std::chrono::milliseconds(1));
+        QTRY_COMPARE(opened.notices.size(), 1);
+        QVERIFY2(opened.notices.constFirst().contains(QStringLiteral("answer its dialog")),
+                 qPrintable(opened.notices.constFirst()));
+        QVERIFY(!opened.done);
+        QVERIFY(capture_->awaitingAnswers());
+
+        if (allow) {
+            store_.answer = QStringLiteral("yes");
+        } else {
+            store_.answer = QStringLiteral("no");
+            screenshot.code = 2;
+            screenshot.fileBytes.clear();
+        }
+        screenshot.answer();
+        QTRY_VERIFY(opened.done);
+        QCOMPARE(opened.overlay != nullptr, allow);
+        QVERIFY(!QFileInfo::exists(made));
+        QTRY_VERIFY(!capture_->awaitingAnswers());
+        if (allow) {
+            QVERIFY(QTest::qWaitForWindowExposed(opened.overlay));
+            delete opened.overlay;
+            return;
+        }
+        QVERIFY(opened.problem.refusalKept);
+        QVERIFY2(opened.problem.text.contains(QStringLiteral("Deny")), qPrintable(opened.problem.text));
+        QVERIFY2(opened.problem.text.contains(
+                     QStringLiteral("--dest org.freedesktop.impl.portal.PermissionStore --object-path "
+                                    "/org/freedesktop/impl/portal/PermissionStore --method "
+                                    "org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot "
+                                    "screenshot ''")),
+                 qPrintable(opened.problem.text));
+        QVERIFY(!opened.problem.text.contains(QStringLiteral(" M ")));
+    }
+
+    // From the ruler: while GNOME asks, the ruler says so beside its dialog; after a Deny kept
+    // by GNOME, Ask Again forgets it and asks, and Allow then opens the overlay.
+    void theRulerAsksAgainAfterDeny()
+    {
+        FakeScreenshot screenshot(*portalBus_);
+        screenshot.code = 2;
+        offer(screenshot, true);
+        store_.answer = QStringLiteral("no");
+        PortalScreenCapture portal(*client_, std::chrono::milliseconds(60000));
+        quillane::testing::FakeServices fakes;
+        PlatformServices services = fakes.services();
+        services.capture = &portal;
+        TForm1 form(services);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        QTRY_VERIFY(form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem")));
+        auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
+        QVERIFY2(box->text().contains(QStringLiteral("DeletePermission")), qPrintable(box->text()));
+        auto* again = box->findChild<QPushButton*>(QStringLiteral("AskAgain"));
+        QVERIFY(again);
+        QCOMPARE(store_.forgotten, 0);
+
+        screenshot.respond = false;
+        screenshot.code = 0;
+        const QString made = madeOnAnswer(screenshot);
+        again->click();
         QTRY_COMPARE(screenshot.calls, 2);
-        QTest::qWait(100);
-        for (QMessageBox* box : form.findChildren<QMessageBox*>()) box->accept();
+        QCOMPARE(store_.forgotten, 1);
+        QTRY_VERIFY(form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting")));
+        auto* waiting = form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting"));
+        QVERIFY(waiting->isVisible());
+        QVERIFY(!waiting->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        store_.answer = QStringLiteral("yes");
+        screenshot.answer();
+        QTRY_VERIFY(OpenOverlayCount() == 1);
+        QVERIFY(!form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting")));
+        QTRY_VERIFY(!QFileInfo::exists(made));
+        portal.settle(std::chrono::milliseconds(0));
+    }
+
+    // An answer after the time-out, or after the program stopped waiting for it, brings a file
+    // that is removed when it comes.
+    void aLateAnswerLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("atExit");
+        QTest::newRow("after the time-out") << false;
+        QTest::newRow("while the program ends") << true;
+    }
+    void aLateAnswerLeavesNoFile()
+    {
+        QFETCH(bool, atExit);
+        FakeScreenshot screenshot(*portalBus_);
+        screenshot.respond = false;
+        offer(screenshot, false);
+        const QString made = madeOnAnswer(screenshot);
+        FakeDesktop desktop;
+        QObject context;
+        Opened opened;
+        open(opened, desktop, context, atExit ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(1));
+        QTRY_COMPARE(screenshot.calls, 1);
+        if (!atExit) {
+            QTRY_VERIFY(opened.done);
+            QVERIFY2(opened.problem.text.contains(QStringLiteral("restart the desktop portal")),
+                     qPrintable(opened.problem.text));
+            QVERIFY(capture_->awaitingAnswers());
+            screenshot.answer();
+        } else {
+            // The answer comes while the program waits for it before it ends: settled on return.
+            QTimer::singleShot(0, &screenshot, [&screenshot] { screenshot.answer(); });
+            capture_->settle(std::chrono::seconds(30));
+            QVERIFY(!capture_->awaitingAnswers());
+            QVERIFY(!QFileInfo::exists(made));
+        }
+        QTRY_VERIFY(!capture_->awaitingAnswers());
+        QVERIFY(!QFileInfo::exists(made));
+        // Nothing shows after the fact.
+        QCOMPARE(opened.done, !atExit);
+        QVERIFY(!opened.overlay);
+    }
+
+    // A picture that arrives while a modal dialog is open is not shown over it, where the overlay
+    // could get no input: once the dialog closes, a fresh one opens the overlay.
+    void anAnswerDuringAModalDialogWaitsForIt()
+    {
+        quillane::testing::FakeServices fakes;
+        fakes.capture.later = true;
+        TForm1 form(fakes.services());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
+        QCOMPARE(fakes.capture.requests, 1);
+        QDialog dialog(&form);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        QVERIFY(fakes.capture.answer());
+        QCOMPARE(OpenOverlayCount(), 0);
+        QCOMPARE(fakes.capture.requests, 1);
+
+        dialog.reject();
+        QTRY_COMPARE(fakes.capture.requests, 2);
+        QVERIFY(fakes.capture.answer());
+        QCOMPARE(OpenOverlayCount(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Under XWayland the overlay learns where the pointer is only when it moves over it: keys
+    // that measure, move or copy at the pointer do nothing until then.
+    void keysWaitForThePointer()
+    {
+        FakeDesktop desktop;
+        QCursor::setPos(960, 700);
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter(&picture).fillRect(QRect(500, 400, 300, 200), Qt::black);
+        MeasureOverlay overlay(desktop, picture, QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
+        overlay.setAttribute(Qt::WA_DeleteOnClose, false);
+        overlay.waitForPointer();
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        const QPoint before = overlay.pointer();
+        for (const Qt::Key key : {Qt::Key_3, Qt::Key_Return, Qt::Key_Space, Qt::Key_Space, Qt::Key_Enter, Qt::Key_Right})
+            QTest::keyClick(&overlay, key);
+        QTest::keyClick(&overlay, Qt::Key_C);
+        QTest::keyClick(&overlay, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(overlay.pinned().empty());
+        QCOMPARE(overlay.pointer(), before);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        // The gaps are measured where the user sees the pointer.
+        QTest::mouseMove(&overlay, QPoint(900, 650));
+        QTest::keyClick(&overlay, Qt::Key_Return);
+        QCOMPARE(overlay.pinned().size(), std::size_t(1));
+        QCOMPARE(overlay.pinned().front().pointer, (PixelPoint{900, 650}));
     }
 };
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/platform_services.h"
+#include "platform/screen_capture.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -88,12 +92,62 @@ public:
     }
 };
 
+// The screen's picture without a display: white unless a test says otherwise, with no window
+// list; given at once as X gives it, or when the test answers, as a desktop's portal does.
+class FakeScreenCapture final : public ScreenCapture {
+public:
+    // The picture of the area asked for; a null picture is a read that failed.
+    std::function<QImage(const QRect&)> picture = [](const QRect& area) {
+        QImage white(area.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return white;
+    };
+    std::optional<std::vector<TopLevelWindow>> windows;
+    // Whether answers wait for answer().
+    bool later = false;
+    int requests = 0;
+
+    void capture(const CaptureRequest& request, QObject* context, Done done, Waiting) override
+    {
+        ++requests;
+        const QPointer<QObject> asker(context);
+        auto give = [this, area = request.area, asker, done] {
+            if (!asker) return;
+            CaptureResult result;
+            result.picture = picture(area);
+            result.windows = windows;
+            result.pointerKnown = !later;
+            if (result.picture.isNull())
+                result.problem = QStringLiteral("The screen could not be captured, so there is nothing to measure.");
+            else
+                result.outcome = CaptureResult::Outcome::Picture;
+            done(result);
+        };
+        if (later) waiting_.push_back(std::move(give));
+        else give();
+    }
+
+    // Gives the oldest answer still waiting; false where none waits.
+    bool answer()
+    {
+        if (waiting_.empty()) return false;
+        const std::function<void()> give = std::move(waiting_.front());
+        waiting_.pop_front();
+        give();
+        return true;
+    }
+
+private:
+    std::deque<std::function<void()>> waiting_;
+};
+
 struct FakeServices {
     FakeDesktop desktop;
     FakeProcessLauncher processes;
     FakeFileLocations files;
     FakeNetworkPresence network;
-    PlatformServices services() { return PlatformServices{&desktop, &processes, &files, &network}; }
+    FakeScreenCapture capture;
+    PlatformServices services() { return PlatformServices{&desktop, &processes, &files, &network, &capture}; }
 };
 
 } // namespace quillane::testing

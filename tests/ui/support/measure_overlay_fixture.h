@@ -91,7 +91,6 @@ protected:
 protected slots:
     void cleanup()
     {
-        SetScreenPictureForTesting({});
         for (MeasureOverlay* overlay : OpenOverlays()) delete overlay;
         RulerFixture::cleanup();
     }
