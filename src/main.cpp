@@ -18,7 +18,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -169,6 +171,20 @@ bool XDisplayAnswers()
     return ok;
 }
 
+// A launcher in a Wayland session hands the program an activation token; for an X window the
+// compositor knows the same token as its startup id, which Qt sets on the first window and which
+// lets the new ruler take the keyboard. The token is used once: the programs the ruler starts do
+// not inherit it. Only a plain short token is taken, the way startup ids are written.
+void TakeActivationToken()
+{
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    const bool plain = !token.isEmpty() && token.size() <= 200 && std::all_of(token.begin(), token.end(), [](char c) {
+        return c != '\0' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-_.:+=/", c));
+    });
+    if (plain && qEnvironmentVariableIsEmpty("DESKTOP_STARTUP_ID")) qputenv("DESKTOP_STARTUP_ID", token);
+}
+
 QtMessageHandler previousHandler = nullptr;
 bool onX = false;
 
@@ -210,6 +226,7 @@ int main(int argc, char* argv[])
     if (!chosen.isEmpty()) qtArgumentCount = 1;
     onX = chosen.isEmpty() || chosen.split(':').constFirst() == "xcb";
     if (onX && !XDisplayAnswers()) ExitForDisplay();
+    if (onX) TakeActivationToken();
 
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(qtArgumentCount, qtArguments);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -23,7 +25,43 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return value;
 }
 
+// The single window a property of `owner` names, or none.
+xcb_window_t windowIn(xcb_connection_t* connection, xcb_window_t owner, xcb_atom_t property)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, owner, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t value = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == static_cast<int>(sizeof(xcb_window_t)))
+        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
 } // namespace
+
+std::optional<std::string> X11WindowManagerName()
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (!screen || check == XCB_ATOM_NONE) return std::nullopt;
+    const xcb_window_t manager = windowIn(connection, screen->root, check);
+    // A check window that does not name itself is left over from a manager that has gone.
+    if (manager == XCB_WINDOW_NONE || windowIn(connection, manager, check) != manager) return std::nullopt;
+    const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    constexpr uint32_t kLongestName = 64; // in 4-byte units: more than any manager's name
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, manager, name, utf8, 0, kLongestName), nullptr);
+    std::optional<std::string> value;
+    if (reply && reply->format == 8)
+        value.emplace(static_cast<const char*>(xcb_get_property_value(reply)),
+                      static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+}
 
 void AskToFloat(QWindow* window)
 {
