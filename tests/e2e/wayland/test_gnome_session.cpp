@@ -141,7 +141,7 @@ protected:
         ASSERT_EQ(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME")) << "run under scripts/gnome-session";
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
         homeBefore_ = visibleInHome();
-        // A native window of one colour, which has the keyboard when the program starts.
+        // A native window of one colour.
         probe_.start(QStringLiteral("foot"),
                      {QStringLiteral("--app-id=quillane-probe"), QStringLiteral("--window-size-pixels=480x300"),
                       QStringLiteral("-o"), QStringLiteral("colors.background=ff8000"), QStringLiteral("-o"),
@@ -151,6 +151,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return (probeArea_ = areaOf(shellPicture(), kProbeColour)).width() > 300; }, 20s))
             << "the foot window does not show";
         ASSERT_TRUE(input_.start()) << "no input through mutter: " << input_.errors().toStdString();
+        // The native window has the keyboard, as when a person starts the program from a terminal.
+        ASSERT_TRUE(input_.click(probeArea_.center()));
         ASSERT_TRUE(input_.move(kPointerRest));
     }
 
@@ -167,9 +169,6 @@ protected:
     void startMeasuring(QProcess& program, const QString& storedAnswer)
     {
         ASSERT_TRUE(shellTool({QStringLiteral("permission"), storedAnswer}).ok());
-        // The native window has the keyboard, as when a person starts the program from a terminal.
-        ASSERT_TRUE(input_.click(probeArea_.center()));
-        ASSERT_TRUE(input_.move(kPointerRest));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         program.setProcessEnvironment(environment);
