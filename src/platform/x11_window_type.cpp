@@ -63,6 +63,19 @@ std::optional<std::string> X11WindowManagerName()
     return value;
 }
 
+void SetStartupId(QWindow* window, const QByteArray& id)
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window || id.isEmpty()) return;
+    const xcb_atom_t property = atom(connection, "_NET_STARTUP_ID");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property, utf8,
+                        8, static_cast<uint32_t>(id.size()), id.constData());
+    xcb_flush(connection);
+}
+
 void AskToFloat(QWindow* window)
 {
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

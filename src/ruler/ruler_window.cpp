@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QWindow>
 
@@ -85,6 +86,9 @@ bool TForm1::event(QEvent* event)
                                         qgetenv("XDG_CURRENT_DESKTOP").toStdString());
         }
         if (*asksToFloat_) AskToFloat(windowHandle());
+        // The launch's id belongs to the first window only.
+        SetStartupId(windowHandle(), qApp->property("startupId").toByteArray());
+        qApp->setProperty("startupId", QByteArray());
     }
     return QWidget::event(event);
 }
