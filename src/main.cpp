@@ -19,8 +19,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -186,6 +188,28 @@ bool XDisplayAnswers()
     return ok;
 }
 
+// The startup id a launcher gave (DESKTOP_STARTUP_ID, or in a Wayland session the activation
+// token, which the compositor knows as the startup id of an X window): the desktop lets the window
+// that carries it take the keyboard. Used once: the programs the ruler starts do not inherit it.
+// Qt reads DESKTOP_STARTUP_ID itself and ends the launch's feedback once the window maps. Only a
+// plain short id is taken, the way startup ids are written.
+QByteArray TakeStartupId()
+{
+    const auto plain = [](const QByteArray& id) {
+        return !id.isEmpty() && id.size() <= 200 && std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   (c != '\0' && std::strchr("-_.:+=/", c));
+        });
+    };
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    const QByteArray given = qgetenv("DESKTOP_STARTUP_ID");
+    if (!given.isEmpty()) return plain(given) ? given : QByteArray();
+    if (!plain(token)) return {};
+    qputenv("DESKTOP_STARTUP_ID", token);
+    return token;
+}
+
 QtMessageHandler previousHandler = nullptr;
 bool onX = false;
 
@@ -227,6 +251,7 @@ int main(int argc, char* argv[])
     if (!chosen.isEmpty()) qtArgumentCount = 1;
     onX = chosen.isEmpty() || chosen.split(':').constFirst() == "xcb";
     if (onX && !XDisplayAnswers()) ExitForDisplay();
+    const QByteArray startupId = onX ? TakeStartupId() : QByteArray();
 
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(qtArgumentCount, qtArguments);
@@ -236,6 +261,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Quillane"));
     QApplication::setApplicationVersion(QString::fromLatin1(quillane::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLANE_APP_ID));
+    // Set on the ruler's first window, which Qt 6.4 does not do itself.
+    app.setProperty("startupId", startupId);
     app.setProperty("helpFile",
                     quillane::HelpSiteUrl(*quillane::PlatformServices::Real().files) + QStringLiteral("welcome"));
 

@@ -2,10 +2,10 @@
 
 #include "core/desktop_language.h"
 #include "core/ruler_sizes.h"
+#include "core/tiling_window_managers.h"
 #include "options/options_dialog.h"
 #include "platform/help_launcher.h"
 #include "platform/translation.h"
-#include "platform/wayland_session.h"
 #include "platform/x11_window_type.h"
 #include "ruler/icons.h"
 #include "ruler/window_geometry.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QWindow>
 
@@ -67,17 +68,27 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     watchScreens();
     ExitCloseAction = caFree;
     FormCreate();
+    // Started by a person, the ruler takes the keyboard as a freshly launched program may; a
+    // desktop that held the new window back (focus-stealing prevention) still gives it then.
+    activateWindow();
 }
 
 TForm1::~TForm1() = default;
 
 bool TForm1::event(QEvent* event)
 {
-    // A new X window is not mapped yet: a tiling compositor reads its type when it maps it.
-    // Only there: on X11 desktops a utility window leaves the taskbar.
+    // A new X window is not mapped yet: a tiling window manager reads its type when it maps it.
+    // Only there: elsewhere a utility window leaves the taskbar and maps without the keyboard.
     if (event->type() == QEvent::WinIdChange) {
-        if (!asksToFloat_) asksToFloat_ = IsWaylandSession(services_.desktop->monitors());
+        if (!asksToFloat_) {
+            const std::optional<std::string> manager = X11WindowManagerName();
+            asksToFloat_ = TilesWindows(manager ? std::optional<std::string_view>(*manager) : std::nullopt,
+                                        qgetenv("XDG_CURRENT_DESKTOP").toStdString());
+        }
         if (*asksToFloat_) AskToFloat(windowHandle());
+        // The launch's id belongs to the first window only.
+        SetStartupId(windowHandle(), qApp->property("startupId").toByteArray());
+        qApp->setProperty("startupId", QByteArray());
     }
     return QWidget::event(event);
 }

@@ -248,7 +248,7 @@ private:
     // tiling compositor's full-screen tile, a re-centred place); those are not the ruler's own
     // and are never saved as such.
     std::optional<QPoint> askedPlace_;
-    // In a Wayland session, each X window of the ruler asks the compositor to float it.
+    // Under a tiling window manager, each X window of the ruler asks it to float it.
     std::optional<bool> asksToFloat_;
     std::optional<QSize> askedSize_;
     QRect pressGeometry_;

@@ -72,7 +72,8 @@ TEST_F(DefaultRuler, OpensAtTheDefaultPlaceAndSize)
     EXPECT_EQ(ruler_.geometry(), kDefaultGeometry);
 }
 
-// A utility window leaves the taskbar on X11 desktops: only Wayland sessions get that type.
+// A utility window leaves the taskbar and maps without the keyboard: only tiling window managers
+// get that type.
 TEST_F(DefaultRuler, IsAnOrdinaryWindowOnX11)
 {
     const auto types = ruler_.property(QStringLiteral("_NET_WM_WINDOW_TYPE"));

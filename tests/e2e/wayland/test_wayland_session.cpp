@@ -4,12 +4,8 @@
 // reference for what the measuring overlay shows.
 
 #include "../harness.h"
+#include "session_support.h"
 
-#include "core/defaults_table.h"
-#include "core/settings_record.h"
-
-#include <algorithm>
-#include <cstring>
 #include <iostream>
 
 #include <QDir>
@@ -28,14 +24,6 @@ const QRect kProbe{880, 420, 360, 260};
 constexpr Rgb kProbeColour{0xff, 0x80, 0x00};
 // Below the overlay's legend, every pixel of the overlay is the screen's.
 constexpr int kBelowLegend = 120;
-
-// Where a failed run leaves its pictures: the session's log folder, the only one of the build
-// tree the session's user may write.
-QString artifact(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QUILLANE_SESSION_LOGS", QDir::tempPath());
-    return QDir(folder).filePath(name);
-}
 
 ToolResult swaymsg(const QStringList& arguments)
 {
@@ -61,13 +49,6 @@ void collectNodes(const QJsonObject& node, QList<QJsonObject>& into)
         for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
             collectNodes(child.toObject(), into);
     }
-}
-
-quillane::RulerSettings decode(const QByteArray& bytes)
-{
-    quillane::SettingsRecord record{};
-    std::memcpy(record.data(), bytes.constData(), std::min<std::size_t>(record.size(), static_cast<std::size_t>(bytes.size())));
-    return quillane::DecodeSettings(record);
 }
 
 QList<QJsonObject> swayNodes()
@@ -96,24 +77,6 @@ QRect contentArea(const QJsonObject& node)
     return {rect.value(QLatin1String("x")).toInt() + inner.value(QLatin1String("x")).toInt(),
             rect.value(QLatin1String("y")).toInt() + inner.value(QLatin1String("y")).toInt(),
             inner.value(QLatin1String("width")).toInt(), inner.value(QLatin1String("height")).toInt()};
-}
-
-QString differences(const QImage& shown, const QImage& reference, int fromRow)
-{
-    if (shown.size() != reference.size())
-        return QStringLiteral("sizes differ");
-    int count = 0;
-    QString first;
-    for (int y = fromRow; y < reference.height(); ++y) {
-        for (int x = 0; x < reference.width(); ++x) {
-            if (shown.pixel(x, y) != reference.pixel(x, y)) {
-                if (count++ == 0)
-                    first = QStringLiteral("first at (%1, %2): %3 instead of %4")
-                                .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(reference.pixel(x, y), 8, 16);
-            }
-        }
-    }
-    return count == 0 ? QString() : QStringLiteral("%1 pixels differ, %2").arg(count).arg(first);
 }
 
 class WaylandSession : public ::testing::Test {
@@ -203,9 +166,9 @@ void ExpectTheOverlayShowsWhatTheCompositorShows(Opening opening)
     EXPECT_TRUE(legend) << "no overlay over the screen; program said: " << program.readAllStandardError().toStdString();
     const QString different = differences(shown, reference, kBelowLegend);
     EXPECT_TRUE(different.isEmpty()) << "the overlay does not show the screen: " << different.toStdString();
-    if (!different.isEmpty()) reference.save(artifact(QStringLiteral("reference.png")));
+    if (!different.isEmpty()) reference.save(sessionArtifact(QStringLiteral("reference.png")));
     EXPECT_EQ(pixelAt(shown, kProbe.center().x(), kProbe.center().y()), kProbeColour);
-    if (::testing::Test::HasFailure()) shown.save(artifact(QStringLiteral("overlay.png")));
+    if (::testing::Test::HasFailure()) shown.save(sessionArtifact(QStringLiteral("overlay.png")));
     // The portal's picture is not left behind for others to read.
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/out.png")));
 
@@ -254,7 +217,7 @@ TEST_F(WaylandSession, TheRulerFloatsAndKeepsItsOwnPlaceAndSize)
     ASSERT_TRUE(ruler.waitForExit(10s).has_value()) << "the ruler did not close";
     const auto saved = ruler.readSettings();
     ASSERT_TRUE(saved.has_value());
-    const quillane::RulerSettings after = decode(*saved);
+    const quillane::RulerSettings after = decodeSettings(*saved);
     EXPECT_EQ(QRect(after.Left, after.Top, after.Width, after.Height), QRect(40, 30, 500, 42))
         << "sway showed it at " << testing::PrintToString(contentArea(*node));
 }
