@@ -1,11 +1,14 @@
 #include "measure_overlay.h"
 
 #include "platform/translation.h"
+#include "platform/wayland_session.h"
+#include "platform/x11_window_type.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -31,8 +34,10 @@ std::int64_t DistanceOutside(const QRect& rect, QPoint point)
 
 MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pictureOrigin, RulerUnit unit,
                                AxisCalibration calibration, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::X11BypassWindowManagerHint),
+    // A window the window manager knows, not an override-redirect one: KWin and other
+    // compositors send the keyboard only to windows they manage. Undecorated and as large as
+    // every monitor together, window managers treat it as full-screen across all of them.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       desktop_(desktop), picture_(picture.convertToFormat(QImage::Format_RGB32)), pictureOrigin_(pictureOrigin),
       unit_(WrapUnits(unit)), calibration_(calibration), words_(TranslatedWords()),
       pinnedLayer_(picture_, pictureOrigin_)
@@ -47,6 +52,11 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     setCursor(Qt::CrossCursor);
     takeMonitors();
     setGeometry(coveredArea());
+    // A tiling compositor would tile it beneath the floating ruler: it floats, where it asked to be.
+    if (IsWaylandSession(desktop_.monitors())) {
+        winId();
+        AskToFloat(windowHandle());
+    }
 
     pointer_ = QCursor::pos();
     if (!coveredArea().contains(pointer_)) pointer_ = coveredArea().center();
