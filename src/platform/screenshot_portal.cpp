@@ -38,6 +38,21 @@ QString Refused()
              "from the ruler with M to allow it; elsewhere, check the desktop's screenshot permissions.");
 }
 
+// KDE's portal (5.27) saves every screenshot into the Pictures folder first, and when it cannot
+// it answers as if the user had cancelled; but a request that asks nobody is cancelled by nobody.
+bool CancelMeansNoPicture()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+QString NoPictureSaved()
+{
+    return _("KDE's screenshot portal gave no picture, so there is nothing to measure. It saves every screenshot in "
+             "your Pictures folder first and fails when there is none: create ~/Pictures, or the folder that "
+             "XDG_PICTURES_DIR names in ~/.config/user-dirs.dirs.");
+}
+
 } // namespace
 
 ScreenshotPortal::ScreenshotPortal(QDBusConnection bus, std::chrono::milliseconds timeout, QObject* parent)
@@ -136,6 +151,10 @@ void ScreenshotPortal::onResponse(uint code, const QVariantMap& results)
 {
     if (done_) return;
     if (code == 1) {
+        if (CancelMeansNoPicture()) {
+            fail(NoPictureSaved());
+            return;
+        }
         finish({Outcome::Cancelled, {}, {}});
         return;
     }
