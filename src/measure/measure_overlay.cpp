@@ -21,6 +21,17 @@ PixelPoint ToPixel(QPoint point)
     return {point.x(), point.y()};
 }
 
+// On an X server the overlay bypasses the window manager: it stays above every window,
+// override-redirect ones included, and its keyboard grab holds. Through XWayland a compositor
+// sends the keyboard only to a window it manages (KWin to no override-redirect one at all); there
+// it is an undecorated window as large as every monitor together, which window managers take for
+// a full-screen one.
+Qt::WindowFlags OverlayFlags(bool waylandSession)
+{
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return waylandSession ? flags : flags | Qt::X11BypassWindowManagerHint;
+}
+
 std::int64_t DistanceOutside(const QRect& rect, QPoint point)
 {
     const std::int64_t dx = point.x() < rect.left() ? rect.left() - point.x()
@@ -34,10 +45,7 @@ std::int64_t DistanceOutside(const QRect& rect, QPoint point)
 
 MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pictureOrigin, RulerUnit unit,
                                AxisCalibration calibration, QWidget* parent)
-    // A window the window manager knows, not an override-redirect one: KWin and other
-    // compositors send the keyboard only to windows they manage. Undecorated and as large as
-    // every monitor together, window managers treat it as full-screen across all of them.
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, OverlayFlags(IsWaylandSession(desktop.monitors()))),
       desktop_(desktop), picture_(picture.convertToFormat(QImage::Format_RGB32)), pictureOrigin_(pictureOrigin),
       unit_(WrapUnits(unit)), calibration_(calibration), words_(TranslatedWords()),
       pinnedLayer_(picture_, pictureOrigin_)
@@ -53,7 +61,7 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     takeMonitors();
     setGeometry(coveredArea());
     // A tiling compositor would tile it beneath the floating ruler: it floats, where it asked to be.
-    if (IsWaylandSession(desktop_.monitors())) {
+    if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
         winId();
         AskToFloat(windowHandle());
     }

@@ -104,31 +104,6 @@ TEST_F(MeasureOnScreen, FromTheRulerAndBackToIt)
     EXPECT_EQ(ruler.waitForGeometry(before->translated(1, 0)), before->translated(1, 0));
 }
 
-// A window the window manager knows and makes the active one, as large as the screen: a
-// compositor sends the keyboard to no window it does not manage (KWin, to an override-redirect one).
-TEST_F(MeasureOnScreen, TheOverlayIsAWindowTheWindowManagerActivates)
-{
-    RulerProcess ruler;
-    ASSERT_TRUE(ruler.placeSettings(PixelRulerSettings()));
-    ASSERT_TRUE(ruler.start()) << ruler.lastError().toStdString();
-    ASSERT_TRUE(ruler.pressKey(QStringLiteral("m")));
-    QStringList windows;
-    ASSERT_TRUE(waitUntil([&] { return (windows = ruler.visibleWindows(QStringLiteral("^Quillane$"))).size() == 2; }))
-        << "no overlay beside the ruler";
-    windows.removeAll(ruler.window());
-    ASSERT_EQ(windows.size(), 1);
-    const QString overlay = windows.constFirst();
-    EXPECT_TRUE(waitUntil([&] {
-        const ToolResult active = runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-        return active.ok() && QString::fromLocal8Bit(active.out).trimmed() == overlay;
-    })) << "the overlay is not the active window";
-    const ToolResult state = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), overlay, QStringLiteral("WM_STATE")});
-    EXPECT_TRUE(state.out.contains("Normal")) << "openbox does not manage the overlay: " << state.out.toStdString();
-    EXPECT_EQ(windowArea(overlay), std::optional<QRect>(QRect(0, 0, 1920, 1080)));
-    ASSERT_TRUE(typeKeys({QStringLiteral("Escape")}));
-    EXPECT_TRUE(waitUntil([&] { return ruler.visibleWindows(QStringLiteral("^Quillane$")).size() == 1; }));
-}
-
 TEST_F(MeasureOnScreen, AloneFromTheCommandLine)
 {
     RulerProcess overlay;
