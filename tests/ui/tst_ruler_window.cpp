@@ -126,11 +126,12 @@ private slots:
 
         form_->SetSkeleton(true);
         form_->FormMouseMove(Qt::NoButton, 400, 20);
-        // With its alpha (a grab of an opaque-painting widget has none): the see-through face is
-        // transparent, not only outside the window's shape.
+        // The window's own pixels with their alpha, mask ignored (a grab has no alpha for a widget
+        // that paints opaque): the see-through face is transparent, not only outside the shape.
         shown = QImage(form_->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::transparent);
-        form_->render(&shown);
+        form_->render(&shown, QPoint(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
         shown = shown.convertToFormat(QImage::Format_ARGB32);
         const QImage& face = form_->FaceImage();
         const auto notXorGreen = [](QRgb under) {
