@@ -241,8 +241,8 @@ TEST_F(KdeSession, TheRulerShowsAtItsPlace)
         << "KWin shows no face at " << ::testing::PrintToString(place);
 }
 
-// Fails while the ruler takes no keyboard focus at start on KDE: arrows move it before anyone
-// clicked it.
+// Real arrows right after the start, before anyone clicked the ruler, move it: it has the
+// keyboard from the start. Disabled while it does not on KDE (mended on another branch).
 TEST_F(KdeSession, DISABLED_RealArrowsMoveTheRulerRightAfterStart)
 {
     RulerProcess ruler;
