@@ -1,11 +1,14 @@
 #include "measure_overlay.h"
 
 #include "platform/translation.h"
+#include "platform/wayland_session.h"
+#include "platform/x11_window_type.h"
 
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -16,6 +19,17 @@ namespace {
 PixelPoint ToPixel(QPoint point)
 {
     return {point.x(), point.y()};
+}
+
+// On an X server the overlay bypasses the window manager: it stays above every window,
+// override-redirect ones included, and its keyboard grab holds. Through XWayland a compositor
+// sends the keyboard only to a window it manages (KWin to no override-redirect one at all); there
+// it is an undecorated window as large as every monitor together, which window managers take for
+// a full-screen one.
+Qt::WindowFlags OverlayFlags(bool waylandSession)
+{
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return waylandSession ? flags : flags | Qt::X11BypassWindowManagerHint;
 }
 
 std::int64_t DistanceOutside(const QRect& rect, QPoint point)
@@ -31,8 +45,7 @@ std::int64_t DistanceOutside(const QRect& rect, QPoint point)
 
 MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pictureOrigin, RulerUnit unit,
                                AxisCalibration calibration, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::X11BypassWindowManagerHint),
+    : QWidget(parent, OverlayFlags(IsWaylandSession(desktop.monitors()))),
       desktop_(desktop), picture_(picture.convertToFormat(QImage::Format_RGB32)), pictureOrigin_(pictureOrigin),
       unit_(WrapUnits(unit)), calibration_(calibration), words_(TranslatedWords()),
       pinnedLayer_(picture_, pictureOrigin_)
@@ -47,6 +60,11 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     setCursor(Qt::CrossCursor);
     takeMonitors();
     setGeometry(coveredArea());
+    // A tiling compositor would tile it beneath the floating ruler: it floats, where it asked to be.
+    if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+        winId();
+        AskToFloat(windowHandle());
+    }
 
     pointer_ = QCursor::pos();
     if (!coveredArea().contains(pointer_)) pointer_ = coveredArea().center();

@@ -61,6 +61,21 @@ constexpr std::chrono::minutes kListenAfterFailure{5};
 // What the bus itself answers at once; a request's reply from the portal may take as long as it.
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
 
+// KDE's portal (5.27) saves every screenshot into the Pictures folder first, and when it cannot
+// it answers as if the user had cancelled; but a request that asks nobody is cancelled by nobody.
+bool CancelMeansNoPicture()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+QString NoPictureSaved()
+{
+    return _("KDE's screenshot portal gave no picture, so there is nothing to measure. It saves every screenshot in "
+             "your Pictures folder first and fails when there is none: create ~/Pictures, or the folder that "
+             "XDG_PICTURES_DIR names in ~/.config/user-dirs.dirs.");
+}
+
 } // namespace
 
 ScreenshotPortal::ScreenshotPortal(QDBusConnection bus, std::chrono::milliseconds timeout, QObject* parent)
@@ -210,7 +225,10 @@ void ScreenshotPortal::onResponse(uint code, const QVariantMap& results)
         return;
     }
     if (code == 1) {
-        finish({Outcome::Cancelled, {}, {}});
+        if (CancelMeansNoPicture())
+            fail(NoPictureSaved());
+        else
+            finish({Outcome::Cancelled, {}, {}});
         end();
         return;
     }

@@ -121,6 +121,16 @@ void TForm1::paintEvent(QPaintEvent* event)
         Marker->paint(painter, r);
         Shape1->paint(painter, r);
     }
+    // The see-through pixels are transparent as well as outside the window's shape: a compositor
+    // that draws X windows whole, ignoring their shape (KWin), shows what lies beneath them too.
+    if (transparentColor_) {
+        const QRegion seeThrough = event->region().subtracted(mask());
+        if (!seeThrough.isEmpty()) {
+            painter.setClipRegion(seeThrough);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(seeThrough.boundingRect(), Qt::transparent);
+        }
+    }
     if (!iconRequested_) {
         iconRequested_ = true;
         // Decoding the icon and handing every size to the window manager would hold up the

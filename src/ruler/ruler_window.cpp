@@ -37,6 +37,9 @@ TForm1::TForm1(PlatformServices services, QWidget* parent)
     // The face image covers every pixel, so Qt need not clear behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A window with an alpha channel from the start (its kind cannot change once it exists): the
+    // see-through face is transparent there, not only outside the window's shape.
+    setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(N_("Right-click for options, Esc to exit"));

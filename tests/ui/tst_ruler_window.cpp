@@ -126,7 +126,13 @@ private slots:
 
         form_->SetSkeleton(true);
         form_->FormMouseMove(Qt::NoButton, 400, 20);
-        shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The window's own pixels with their alpha, mask ignored (a grab has no alpha for a widget
+        // that paints opaque): the see-through face is transparent, not only outside the shape.
+        shown = QImage(form_->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        form_->render(&shown, QPoint(), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        shown = shown.convertToFormat(QImage::Format_ARGB32);
         const QImage& face = form_->FaceImage();
         const auto notXorGreen = [](QRgb under) {
             return qRgb(255 - (qRed(under) ^ 192), 255 - (qGreen(under) ^ 220), 255 - (qBlue(under) ^ 192));
@@ -134,10 +140,12 @@ private slots:
         // The square spans 384..415 by 4..35, 16 up and left of the pointer, ticks and all.
         for (const QPoint p : {QPoint(384, 4), QPoint(415, 35), QPoint(390, 30), QPoint(397, 8)})
             QCOMPARE(shown.pixel(p), notXorGreen(face.pixel(p)));
-        QCOMPARE(shown.pixel(416, 21), face.pixel(416, 21));
-        QCOMPARE(shown.pixel(383, 21), face.pixel(383, 21));
+        QCOMPARE(face.pixel(416, 21), kFace);
+        QCOMPARE(qAlpha(shown.pixel(416, 21)), 0);
+        QCOMPARE(shown.pixel(383, 21), face.pixel(383, 21));   // a tick beside the square stays
+        QCOMPARE(shown.pixel(192, 5), face.pixel(192, 5));   // a tick stays
         QCOMPARE(shown.pixel(400, 21), notXorGreen(qRgb(0, 0, 0)));   // over the marker
-        QCOMPARE(shown.pixel(300, 21), kFace);   // the marker's last place
+        QCOMPARE(qAlpha(shown.pixel(300, 21)), 0);   // the marker's last place: bare face again
         form_->SetSkeleton(false);
     }
 

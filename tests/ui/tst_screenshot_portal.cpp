@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -320,6 +321,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // How a portal's "cancelled" reads depends on the desktop: none unless a row names one.
+        qunsetenv("XDG_CURRENT_DESKTOP");
         QVERIFY(busDir_.isValid());
         // A bus of our own that starts no service: a portal installed on this machine must not
         // answer in place of the fake one.
@@ -664,18 +667,29 @@ private slots:
         delete opened.overlay;
     }
 
-    // The ruler shows the portal's message and stays; a cancel says nothing.
+    // The ruler shows the portal's message and stays; a cancel says nothing, except on KDE, whose
+    // portal answers so when it could not save the picture.
     void theRulerReportsAndStays_data()
     {
         QTest::addColumn<uint>("code");
-        QTest::addColumn<bool>("message");
-        QTest::newRow("refused") << 2u << true;
-        QTest::newRow("cancelled") << 1u << false;
+        QTest::addColumn<QByteArray>("desktop"); // XDG_CURRENT_DESKTOP
+        QTest::addColumn<QString>("message");    // a word of it; empty: none
+        QTest::newRow("refused") << 2u << QByteArray("GNOME") << QStringLiteral("refused");
+        QTest::newRow("cancelled") << 1u << QByteArray("GNOME") << QString();
+        QTest::newRow("cancelled, no desktop named") << 1u << QByteArray() << QString();
+        QTest::newRow("cancelled on a desktop named like KDE") << 1u << QByteArray("KDEish") << QString();
+        QTest::newRow("no picture on KDE") << 1u << QByteArray("KDE") << QStringLiteral("~/Pictures");
+        QTest::newRow("no picture on KDE, second in the list") << 1u << QByteArray("X-Custom:KDE")
+                                                               << QStringLiteral("XDG_PICTURES_DIR");
+        QTest::newRow("refused on KDE") << 2u << QByteArray("KDE") << QStringLiteral("refused");
     }
     void theRulerReportsAndStays()
     {
         QFETCH(uint, code);
-        QFETCH(bool, message);
+        QFETCH(QByteArray, desktop);
+        QFETCH(QString, message);
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CURRENT_DESKTOP"); });
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
         FakeScreenshot screenshot(*portalBus_);
         screenshot.code = code;
         offer(screenshot, false);
@@ -695,9 +709,9 @@ private slots:
         QCOMPARE(screenshot.calls, 1);
         QCOMPARE(screenshot.parentWindow, QStringLiteral("x11:%1").arg(quintptr(form.winId()), 0, 16));
         auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
-        QCOMPARE(box != nullptr, message);
+        QCOMPARE(box != nullptr, !message.isEmpty());
         if (box) {
-            QVERIFY(box->text().contains(QStringLiteral("refused")));
+            QVERIFY2(box->text().contains(message), qPrintable(box->text()));
             // Nothing the user could do about it from here.
             QVERIFY(!box->findChild<QPushButton*>(QStringLiteral("AskAgain")));
             box->accept();
