@@ -284,10 +284,33 @@ private slots:
         QCOMPARE(again.Orientation, roVertical);
         QCOMPARE(int(again.AlphaBlendValue()), 95);
         QCOMPARE(again.FormStyle(), fsStayOnTop);
-        QCOMPARE(again.FramePenWidth, 0);  // the wide frame comes only from the key
+        QCOMPARE(again.FramePenWidth, 3);  // the frame F5 gives
         QVERIFY(again.Skeleton);
         QCOMPARE(again.PixelsPerInchX, 110);
         QCOMPARE(again.LanguageCode, QStringLiteral("en_GB"));
+    }
+
+    // F5 draws a frame 3 pixels wide; the same ruler restored on top draws the same one, and
+    // Defaults, which takes it off the top, the one-pixel frame.
+    void aRestoredRulerOnTopWearsTheFrameOfF5()
+    {
+        const auto frameWidth = [](const TForm1& form) {
+            const QImage& face = form.FaceImage();
+            int width = 0;
+            while (width < 10 && face.pixel(width, face.height() / 2) == qRgb(0, 0, 0)) ++width;
+            return width;
+        };
+        form_->ToggleStayOnTop();
+        QCOMPARE(frameWidth(*form_), 3);
+        form_->Exit1Click();
+        {
+            TForm1 again(fakes_->services());
+            QCOMPARE(again.FormStyle(), fsStayOnTop);
+            QCOMPARE(frameWidth(again), 3);
+            again.ApplyDefaults();
+            QCOMPARE(again.FormStyle(), fsNormal);
+            QCOMPARE(frameWidth(again), 1);
+        }
     }
 
     void damagedFilesStartTheDefaultRuler_data()
