@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <ostream>
 
 using namespace e2e;
 
@@ -85,7 +86,9 @@ TEST_P(TerminatedTest, SigtermSavesTheMoveAndEnds)
     ASSERT_NO_FATAL_FAILURE(startDefaultRuler(ruler_));
     ASSERT_TRUE(ruler_.pressKey(QStringLiteral("shift+Left")));
     ASSERT_TRUE(ruler_.waitForGeometry(QRect(80, 100, 622, 42)));
-    if (dialogOpen) ASSERT_TRUE(ruler_.openOptionsDialog(QStringLiteral(".+"))) << ruler_.lastError().toStdString();
+    if (dialogOpen) {
+        ASSERT_TRUE(ruler_.openOptionsDialog(QStringLiteral("^Options Dialogue"))) << ruler_.lastError().toStdString();
+    }
     ASSERT_EQ(::kill(static_cast<pid_t>(ruler_.processId()), SIGTERM), 0);
     const auto exitCode = ruler_.waitForExit();
     ASSERT_TRUE(exitCode) << ruler_.lastError().toStdString();
@@ -152,7 +155,7 @@ public:
         if (!process_.waitForStarted(5000)) return false;
         QString window;
         if (!waitUntil([&] {
-                const ToolResult found = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                const ToolResult found = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
                                                                             QStringLiteral("^quillane-test-panel$")});
                 window = QString::fromLocal8Bit(found.out).section(QLatin1Char('\n'), 0, 0).trimmed();
                 return !window.isEmpty();
@@ -186,6 +189,11 @@ struct DockCase {
     const char* keys;
     QRect geometry;
 };
+
+void PrintTo(const DockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DockingTest : public KeptTest, public ::testing::WithParamInterface<DockCase> {};
 
