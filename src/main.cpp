@@ -8,6 +8,7 @@
 #include "platform/screen_capture.h"
 #include "platform/translation.h"
 #include "ruler/ruler_window.h"
+#include "ruler/session_end.h"
 #include "version.h"
 
 #include "core/defaults_table.h"
@@ -279,6 +280,8 @@ int main(int argc, char* argv[])
         // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
         quillane::TPagesDlg PagesDlg(Form1);
         QObject::connect(&Form1, &quillane::TForm1::closeRequested, &app, [] { QCoreApplication::exit(0); });
+        // A logout, a lost X server or a signal saves too.
+        const quillane::SessionEndSaver sessionEnd(Form1);
         QApplication::exec();
         SettleCaptures();
     } catch (const std::exception& e) {

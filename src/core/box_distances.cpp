@@ -93,6 +93,20 @@ BoxDistances NearestNeighbours(const std::vector<PixelBox>& boxes, std::size_t o
     return distances;
 }
 
+GapMark GapMarkOf(const Neighbour& neighbour, bool vertical)
+{
+    GapMark mark;
+    mark.vertical = vertical;
+    mark.across = neighbour.at + 0.5;
+    const int low = std::min(neighbour.from, neighbour.to);
+    const int high = std::max(neighbour.from, neighbour.to);
+    // Touching boxes give an empty run (`to` just before `from`): its ends lie in both boxes.
+    mark.line = neighbour.gap > 0 && neighbour.from <= neighbour.to;
+    mark.start = mark.line ? low : neighbour.from;
+    mark.end = mark.line ? high + 1.0 : neighbour.from;
+    return mark;
+}
+
 std::string GapText(const Measurement& of, std::int64_t gap, bool vertical, const MeasureWords& words)
 {
     const double pixels = static_cast<double>(gap);

@@ -53,6 +53,21 @@ struct BoxDistances {
 // (drawn on top).
 BoxDistances NearestNeighbours(const std::vector<PixelBox>& boxes, std::size_t of);
 
+// How a gap's dimension line is drawn, in the coordinates of pixel edges (pixel i spans i to
+// i + 1). It runs along the gap's own axis, `vertical` for a neighbour above or below, from the
+// first gap pixel's outer edge `start` to the last one's `end`, through the middle of pixel
+// `across`, with a tick across each end. Boxes that touch have no gap pixels: then there is no
+// line, and one tick marks the edge they share (`start` and `end` both lie on it).
+struct GapMark {
+    bool vertical = false;
+    bool line = true;
+    double start = 0.0;
+    double end = 0.0;
+    double across = 0.0;
+    friend bool operator==(const GapMark&, const GapMark&) = default;
+};
+GapMark GapMarkOf(const Neighbour& neighbour, bool vertical);
+
 // The words that name the sides, in the interface language.
 struct DistanceWords {
     std::string nearest = "nearest pins";

@@ -288,6 +288,12 @@ bool WriteInPlace(const std::filesystem::path& path, std::string_view bytes)
 
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record)
 {
+    // A file in place that could not be read may hold settings this ruler never saw (another
+    // copy's, or the user's own kept apart): it is left as it is, as the monitors file is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+        return false;
     return ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 

@@ -72,7 +72,8 @@ std::optional<SettingsRecord> ReadSettingsFile(const std::filesystem::path& path
 
 // Writes a temporary file beside the target and renames it over the target, so an interrupted
 // save leaves the previous file whole. A symbolic link stays a link and the file it names is
-// written. A target that is not a regular file, or that the user may not write, is left alone.
+// written. A target that is not a regular file, or that the user may not both read and write, is
+// left alone.
 // Another user's file that the user may write is written in place, so it keeps its owner.
 // Temporaries that killed saves left behind are removed. Returns false when nothing was written.
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsRecord& record);

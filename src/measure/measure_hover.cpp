@@ -131,6 +131,7 @@ MeasureOverlay::Hover MeasureOverlay::hoverOf(std::size_t index) const
             mark.line = QLine(low, n->at, high, n->at);
             if (nearEnd != n->at) mark.extension = QLine(edge, nearEnd, edge, n->at);
         }
+        mark.drawn = GapMarkOf(*n, vertical);
         mark.text = QString::fromStdString(GapText(of, n->gap, vertical, words_));
         const QPoint middle = mark.line.center();
         const std::size_t screen = screenAt(middle);
@@ -177,17 +178,16 @@ void MeasureOverlay::paintHover(QPainter& painter) const
         painter.fillRect(side, kDistanceColour);
     const QPen dashed(kDistanceColour, 1, Qt::DashLine);
     for (const DistanceMark& mark : hover_->marks) {
-        const bool vertical = mark.line.x1() == mark.line.x2() && mark.line.y1() != mark.line.y2();
-        // From the first pixel's outer edge to the last one's, ticks across both ends.
-        const QPointF start = vertical ? QPointF(mark.line.x1() + 0.5, mark.line.y1()) : QPointF(mark.line.x1(), mark.line.y1() + 0.5);
-        const QPointF end = vertical ? QPointF(mark.line.x2() + 0.5, mark.line.y2() + 1.0)
-                                     : QPointF(mark.line.x2() + 1.0, mark.line.y2() + 0.5);
-        const QPointF tick = vertical ? QPointF(4, 0) : QPointF(0, 4);
+        // From the first gap pixel's outer edge to the last one's, ticks across both ends; boxes
+        // that touch get one tick on their shared edge.
+        const GapMark& g = mark.drawn;
+        const auto at = [&](double along) { return g.vertical ? QPointF(g.across, along) : QPointF(along, g.across); };
+        const QPointF tick = g.vertical ? QPointF(4, 0) : QPointF(0, 4);
         for (const QPen& pen : {QPen(kDistanceShadow, 3), QPen(kDistanceColour, 1)}) {
             painter.setPen(pen);
-            painter.drawLine(start, end);
-            painter.drawLine(start - tick, start + tick);
-            painter.drawLine(end - tick, end + tick);
+            if (g.line) painter.drawLine(at(g.start), at(g.end));
+            painter.drawLine(at(g.start) - tick, at(g.start) + tick);
+            if (g.line) painter.drawLine(at(g.end) - tick, at(g.end) + tick);
         }
         if (!mark.extension.isNull()) {
             painter.setPen(dashed);

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace quillane {
@@ -60,10 +61,15 @@ void MeasureOverlay::finishDrag()
 
 void MeasureOverlay::wheelEvent(QWheelEvent* event)
 {
-    const int notches = event->angleDelta().y() / 120;
+    // Touchpads and smooth-scrolling mice send a notch of 120 in parts: they add up.
+    const QPoint angle = event->angleDelta();
+    wheelDelta_ += angle.y() != 0 ? angle.y() : angle.x();
+    const std::int64_t notches = wheelDelta_ / 120;
+    event->accept();
     if (notches == 0) return;
+    wheelDelta_ -= notches * 120;
     const Drawn before = drawn();
-    gapTolerance_ = std::clamp(gapTolerance_ + notches, 0, kLargestGapTolerance);
+    gapTolerance_ = static_cast<int>(std::clamp<std::int64_t>(gapTolerance_ + notches, 0, kLargestGapTolerance));
     if (tool_ == MeasureTool::Gaps) measureGaps();
     refreshLive();
     repaintSince(before);

@@ -70,9 +70,15 @@ MeasureOverlay::MeasureOverlay(const Desktop& desktop, QImage picture, QPoint pi
     if (!coveredArea().contains(pointer_)) pointer_ = coveredArea().center();
     // A monitor unplugged while measuring shrinks the overlay; the measurements stay.
     connect(qApp, &QGuiApplication::screenRemoved, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::screenAdded, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
-    for (QScreen* screen : QGuiApplication::screens())
+    // A monitor plugged in meanwhile is followed like the others, its later resizes too.
+    const auto watch = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
+    };
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        QMetaObject::invokeMethod(this, &MeasureOverlay::monitorsChanged, Qt::QueuedConnection);
+    });
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
 }
 
 MeasureOverlay::~MeasureOverlay() = default;

@@ -219,6 +219,7 @@ private:
     // The distances shown while the pointer rests on a pinned measurement.
     struct DistanceMark {
         QLine line; // from pixel to pixel, both drawn
+        GapMark drawn; // how the line and its ticks are drawn
         QLine extension; // along the neighbour's edge where it does not face the hovered one; may be null
         QRect label;
         QString text;
@@ -248,6 +249,8 @@ private:
 
     MeasureTool tool_ = MeasureTool::Line;
     int gapTolerance_ = kDefaultGapTolerance;
+    // Wheel travel short of a whole notch, kept for the next event; wide, as the travel is the sender's.
+    std::int64_t wheelDelta_ = 0;
     std::vector<Measurement> pinned_;
     std::vector<Drawing> pinnedDrawings_; // one for each pinned measurement
     std::optional<std::size_t> selected_;

@@ -3,11 +3,16 @@
 #include "core/file_head.h"
 #include "core/pictures_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <pwd.h>
@@ -21,6 +26,8 @@ namespace {
 constexpr std::size_t kLargestUserDirsFile = 64 * 1024;
 // Names tried before giving up: a folder holding that many pictures of one second is not ours.
 constexpr int kMostAttempts = 1000;
+// A save takes seconds at most: a temporary left this long without a write is a killed save's.
+constexpr std::time_t kStaleTemporarySeconds = 60;
 
 std::optional<std::string> Variable(const char* name)
 {
@@ -73,6 +80,60 @@ int NameWithoutReplacing(int folder, const char* from, const char* to)
     return 0;
 }
 
+// Our temporaries are ".quillane-PID-XXXXXXXX.part"; earlier versions wrote ".quillane-XXXXXXXX.part".
+// The writer's process id where the name holds one, 0 where it holds none, nullopt for a name
+// not of ours.
+std::optional<pid_t> TemporaryWriter(std::string_view name)
+{
+    constexpr std::string_view prefix = ".quillane-";
+    constexpr std::string_view suffix = ".part";
+    constexpr std::size_t kRandomLength = 8;
+    if (name.size() < prefix.size() + kRandomLength + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::string_view random = middle.substr(middle.size() - kRandomLength);
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (!std::all_of(random.begin(), random.end(), hex)) return std::nullopt;
+    if (middle.size() == kRandomLength) return pid_t{0};
+    const std::string_view pid = middle.substr(0, middle.size() - kRandomLength);
+    // Digits, a dash, no leading zero, and small enough for a process id.
+    if (pid.size() < 2 || pid.size() > 11 || pid.back() != '-' || pid.front() == '0') return std::nullopt;
+    long long value = 0;
+    for (const char c : pid.substr(0, pid.size() - 1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(value);
+}
+
+// Temporaries that killed saves of ours left in the folder. Only our own naming, only the user's
+// own regular files (a link is never followed, only its name could go and it is not ours), and
+// only those no running save may still be writing: untouched for a minute, or whose writer is gone.
+void RemoveStaleTemporaries(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::optional<pid_t> writer = TemporaryWriter(entry->d_name);
+        if (!writer) continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid())
+            continue;
+        const bool old = now - info.st_mtime >= kStaleTemporarySeconds;
+        const bool writerGone = *writer > 0 && *writer != ::getpid() && ::kill(*writer, 0) != 0 && errno == ESRCH;
+        if (old || writerGone) ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
 } // namespace
 
 std::string PicturesFolder()
@@ -104,14 +165,16 @@ SavedFile SaveNewPicture(const std::string& folder, const std::tm& local, std::s
         saved.error = errno;
         return saved;
     }
+    RemoveStaleTemporaries(dir);
     std::random_device seed;
     std::minstd_rand random(seed());
     std::string temporary;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary = std::string(".quillane-") + suffix + ".part";
+        // The writer's process id in the name tells a later save whether this one still runs.
+        char middle[48];
+        std::snprintf(middle, sizeof middle, "%ld-%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
+        temporary = std::string(".quillane-") + middle + ".part";
         fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -18,7 +18,8 @@ struct SavedFile {
 
 // Writes `bytes` to a new file in `folder` named PictureFileName(`local`, …), never replacing a
 // file there: the first name free. The bytes go to a temporary file of that folder first, synced,
-// then get their name, so no half-written file ever carries it.
+// then get their name, so no half-written file ever carries it. Temporaries that killed saves of
+// ours left there are removed first.
 SavedFile SaveNewPicture(const std::string& folder, const std::tm& local, std::string_view bytes);
 
 } // namespace quillane

@@ -1,6 +1,7 @@
 // The ruler's keyboard commands.
 #include "ruler_window.h"
 
+#include "core/work_area_places.h"
 #include "options/options_dialog.h"
 #include "platform/ruler_slots.h"
 
@@ -38,13 +39,9 @@ void TForm1::focusInEvent(QFocusEvent* event)
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    // Docking and centring work in the coordinates of the ruler's monitor, from its origin.
+    // Docking and centring work in the work area of the ruler's monitor.
     measureMonitor();
-    const Monitor monitor = RulerMonitor();
-    const QPoint origin = monitor.geometry.topLeft();
-    const QRect workArea = monitor.workArea.translated(-origin);
-    const int x0 = origin.x();
-    const int y0 = origin.y();
+    const QRect area = RulerMonitor().workArea;
     const bool shiftHeld = shift.testFlag(Qt::ShiftModifier);
     const bool ctrlHeld = shift.testFlag(Qt::ControlModifier);
     const bool altHeld = shift.testFlag(Qt::AltModifier);
@@ -89,9 +86,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             break;
         case Qt::Key_Home:
             SetOrientation(roHorizontal);
-            SetTop(y0 + (workArea.height() - Height()) / 2);
+            SetTop(CentredPlace(area.top(), area.height(), Height()));
             SetWidth(ScreenWidth / 2);
-            SetLeft(x0 + (workArea.width() - Width()) / 2);
+            SetLeft(CentredPlace(area.left(), area.width(), Width()));
             break;
         case Qt::Key_PageUp:
             if (AlphaBlendValue() > 35) SetAlphaBlendValue(static_cast<std::uint8_t>(AlphaBlendValue() - 10));
@@ -121,37 +118,37 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             break;
         }
     } else if (ctrlHeld) {
-        // The far edges use the work area's extent, not its far edge.
+        // To the work area's own edges: a top bar or a side dock moves the far ones too.
         switch (key) {
         case Qt::Key_Left:
             SetOrientation(roVertical);
-            SetTop(y0 + workArea.top());
-            SetLeft(x0 + workArea.left());
-            SetHeight(workArea.height());
+            SetTop(area.top());
+            SetLeft(area.left());
+            SetHeight(area.height());
             break;
         case Qt::Key_Right:
             SetOrientation(roVertical);
-            SetTop(y0 + workArea.top());
-            SetLeft(x0 + workArea.width() - Width());
-            SetHeight(workArea.height());
+            SetTop(area.top());
+            SetLeft(FarEdgePlace(area.left(), area.width(), Width()));
+            SetHeight(area.height());
             break;
         case Qt::Key_Up:
             SetOrientation(roHorizontal);
-            SetTop(y0 + workArea.top());
-            SetLeft(x0 + workArea.left());
-            SetWidth(workArea.width());
+            SetTop(area.top());
+            SetLeft(area.left());
+            SetWidth(area.width());
             break;
         case Qt::Key_Down:
             SetOrientation(roHorizontal);
-            SetTop(y0 + workArea.height() - Height());
-            SetLeft(x0 + workArea.left());
-            SetWidth(workArea.width());
+            SetTop(FarEdgePlace(area.top(), area.height(), Height()));
+            SetLeft(area.left());
+            SetWidth(area.width());
             break;
         case Qt::Key_Home:
             SetOrientation(roHorizontal);
-            SetTop(y0 + (workArea.height() - Height()) / 2);
+            SetTop(CentredPlace(area.top(), area.height(), Height()));
             SetWidth(ScreenWidth);
-            SetLeft(x0 + (workArea.width() - Width()) / 2);
+            SetLeft(CentredPlace(area.left(), area.width(), Width()));
             break;
         case Qt::Key_PageUp:
             SetAlphaBlendValue(35);

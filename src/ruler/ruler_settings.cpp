@@ -24,7 +24,12 @@ public:
         form_.FontColor = font;
     }
     void SetSkeleton(bool value) override { form_.SetSkeleton(value); }
-    void SetStayOnTop(bool value) override { form_.SetFormStyle(value ? fsStayOnTop : fsNormal); }
+    void SetStayOnTop(bool value) override
+    {
+        form_.SetFormStyle(value ? fsStayOnTop : fsNormal);
+        // A ruler kept on top wears the frame F5 gives it, from the first paint on.
+        form_.FramePenWidth = value ? 3 : 1;
+    }
     void SetOrientation(std::uint8_t value) override { form_.SetOrientation(value); }
     void SetAlphaBlendValue(std::uint8_t value) override { form_.SetAlphaBlendValue(value); }
     void SetUnits(std::int32_t value) override { form_.SetUnits(value); }
@@ -89,7 +94,7 @@ void TForm1::LoadSettings()
     repaint();
 }
 
-void TForm1::SaveSettings()
+SettingsRecord TForm1::EncodedSettings() const
 {
     RulerSettings s;
     s.BackgroundColor = BackgroundColor;
@@ -101,9 +106,13 @@ void TForm1::SaveSettings()
     s.Orientation = Orientation;
     s.AlphaBlendValue = alphaBlendValue_;
     s.Units = Units;
+    // A compositor places X windows as it likes (a tile, a centred place): in a Wayland session
+    // only what the ruler asked for is its own. On X11 a window manager moves it when the user
+    // asks (Alt+drag, its keyboard moves), and that place is kept.
+    const bool ownOnly = asksToFloat_.value_or(false);
     // A move or resize of a hidden window waits for it to show: then it is the latest asked for.
-    const QPoint place = testAttribute(Qt::WA_PendingMoveEvent) ? pos() : askedPlace_.value_or(pos());
-    const QSize size = testAttribute(Qt::WA_PendingResizeEvent) ? this->size() : askedSize_.value_or(this->size());
+    const QPoint place = !ownOnly || testAttribute(Qt::WA_PendingMoveEvent) ? pos() : askedPlace_.value_or(pos());
+    const QSize size = !ownOnly || testAttribute(Qt::WA_PendingResizeEvent) ? this->size() : askedSize_.value_or(this->size());
     s.Height = size.height();
     s.Width = size.width();
     s.Top = place.y();
@@ -114,9 +123,22 @@ void TForm1::SaveSettings()
     s.PixelsPerInchY = PixelsPerInchY;
     s.CheckUpdatesOnStartup = CheckUpdatesOnStartup ? 1 : 0;
     s.LanguageCode = LanguageCode.toLatin1().toStdString();
-    EncodeSettings(s, SettingsBuffer);
-    WriteSettingsFile(SettingsPath().toStdString(), SettingsBuffer);
-    if (monitorCalibrations_) monitorCalibrations_->save();
+    SettingsRecord record = SettingsBuffer;
+    EncodeSettings(s, record);
+    return record;
 }
+
+void TForm1::SaveSettings()
+{
+    SettingsBuffer = EncodedSettings();
+    WriteSettingsFile(SettingsPath().toStdString(), SettingsBuffer);
+    SaveMonitorCalibrations();
+}
+
+bool TForm1::SaveMonitorCalibrations()
+{
+    return !monitorCalibrations_ || monitorCalibrations_->save();
+}
+
 
 } // namespace quillane

@@ -69,6 +69,11 @@ public:
     void PaintReadout();
     void LoadSettings();
     void SaveSettings();
+    // The record SaveSettings would write now.
+    SettingsRecord EncodedSettings() const;
+    // Writes the monitors' calibrations this ruler changed; true when nothing was left unwritten.
+    // Touches nothing of Qt: it may run while the program ends through exit().
+    bool SaveMonitorCalibrations();
     void ApplyDefaults();
     // Starts another copy of the program file beside this one, then turns the ruler.
     void StartSecondRuler();

@@ -155,3 +155,55 @@ TEST(DistanceText, ReadsAsTheInterfaceLanguage)
 
 } // namespace
 } // namespace quillane
+
+namespace quillane {
+namespace {
+
+struct MarkCase {
+    const char* name;
+    std::vector<PixelBox> boxes;
+    bool below; // the neighbour below, else the one on the right
+    GapMark expected;
+};
+
+class GapMarks : public ::testing::TestWithParam<MarkCase> {};
+
+// The mark runs along its own gap whatever the gap's length, and never into the boxes.
+TEST_P(GapMarks, RunAlongTheGapAndStayOutOfTheBoxes)
+{
+    const MarkCase& c = GetParam();
+    const BoxDistances d = NearestNeighbours(c.boxes, 0);
+    const std::optional<Neighbour>& n = c.below ? d.below : d.right;
+    ASSERT_TRUE(n);
+    const GapMark mark = GapMarkOf(*n, c.below);
+    EXPECT_EQ(mark.vertical, c.expected.vertical);
+    EXPECT_EQ(mark.line, c.expected.line);
+    EXPECT_DOUBLE_EQ(mark.start, c.expected.start);
+    EXPECT_DOUBLE_EQ(mark.end, c.expected.end);
+    EXPECT_DOUBLE_EQ(mark.across, c.expected.across);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, GapMarks,
+    ::testing::Values(
+        // Rows 100 to 150 and 152 to 200: row 151 alone between them, a vertical mark one pixel long.
+        MarkCase{"OnePixelBelow", {{100, 100, 200, 150}, {100, 152, 200, 200}}, true, GapMark{true, true, 151, 152, 150.5}},
+        MarkCase{"OnePixelRight", {{100, 100, 150, 200}, {152, 100, 200, 200}}, false, GapMark{false, true, 151, 152, 150.5}},
+        MarkCase{"TenPixelsBelow", {{100, 100, 200, 150}, {100, 161, 200, 200}}, true, GapMark{true, true, 151, 161, 150.5}},
+        // Touching: a tick on the shared edge between rows 150 and 151, no line across either box.
+        MarkCase{"TouchingBelow", {{100, 100, 200, 150}, {100, 151, 200, 200}}, true, GapMark{true, false, 151, 151, 150.5}},
+        MarkCase{"TouchingRight", {{100, 100, 150, 200}, {151, 100, 200, 200}}, false, GapMark{false, false, 151, 151, 150.5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GapMarks, TouchingOnTheNearSideTicksTheSharedEdgeToo)
+{
+    const BoxDistances d = NearestNeighbours({{100, 100, 200, 150}, {100, 40, 200, 99}}, 0);
+    ASSERT_TRUE(d.above);
+    const GapMark mark = GapMarkOf(*d.above, true);
+    EXPECT_FALSE(mark.line);
+    EXPECT_DOUBLE_EQ(mark.start, 100.0);
+    EXPECT_DOUBLE_EQ(mark.end, 100.0);
+}
+
+} // namespace
+} // namespace quillane

@@ -267,7 +267,9 @@ void AsOrdinaryUser(const fs::path& folder, Body body)
 
 class SettingsFileAccess : public SettingsFile, public ::testing::WithParamInterface<mode_t> {};
 
-TEST_P(SettingsFileAccess, FileTheUserMayNotWriteIsLeftAsItIs)
+// A file the user may write but not read is kept as the monitors file is: whatever it holds was
+// never read, so a save would lose it.
+TEST_P(SettingsFileAccess, FileTheUserMayNotBothReadAndWriteIsLeftAsItIs)
 {
     const fs::path dat = Dat();
     const mode_t mode = GetParam();
@@ -284,8 +286,10 @@ TEST_P(SettingsFileAccess, FileTheUserMayNotWriteIsLeftAsItIs)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SettingsFileAccess, ::testing::Values(mode_t{0444}, mode_t{0000}),
-                         [](const auto& info) { return info.param == 0 ? "NoAccess" : "ReadOnly"; });
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsFileAccess, ::testing::Values(mode_t{0444}, mode_t{0000}, mode_t{0200}),
+                         [](const auto& info) {
+                             return info.param == 0 ? "NoAccess" : info.param == 0200 ? "WriteOnly" : "ReadOnly";
+                         });
 
 TEST_F(SettingsFile, AnotherUsersFileIsReplacedOnlyWhenWritableAndKeepsItsOwner)
 {

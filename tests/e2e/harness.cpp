@@ -139,6 +139,47 @@ QString startPrivateXvfb(QProcess& server, const QStringList& arguments)
     return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 }
 
+PrivateDisplay::PrivateDisplay(const QString& size)
+{
+    name_ = startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), size});
+    if (name_.isEmpty()) return;
+    const Use here(*this);
+    if (!waitUntil([] { return displayProblem().isEmpty(); })) {
+        name_.clear();
+        return;
+    }
+    windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!waitUntil([] {
+            return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .out.contains("window id");
+        }))
+        name_.clear();
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    for (QProcess* process : {&windowManager_, &server_}) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+void PrivateDisplay::killServer()
+{
+    server_.kill();
+    server_.waitForFinished(5000);
+}
+
+PrivateDisplay::Use::Use(const PrivateDisplay& display) : saved_(qgetenv("DISPLAY"))
+{
+    qputenv("DISPLAY", display.name_.toLocal8Bit());
+}
+
+PrivateDisplay::Use::~Use()
+{
+    qputenv("DISPLAY", saved_);
+}
+
 QString displayProblem()
 {
     if (qEnvironmentVariable("DISPLAY").isEmpty())

@@ -55,6 +55,36 @@ QString displayProblem();
 // private server takes); its display's name (":N") once the server has chosen one, else empty.
 QString startPrivateXvfb(QProcess& server, const QStringList& arguments);
 
+// An X server of the test's own with openbox on it, for as long as the object lives; an empty
+// name when either did not start.
+class PrivateDisplay {
+public:
+    explicit PrivateDisplay(const QString& size);
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    QString name() const { return name_; }
+    // Ends the X server at once, as a logout does, and waits until it has gone.
+    void killServer();
+
+    // The harness and the programs it starts talk to the X server that DISPLAY names.
+    class Use {
+    public:
+        explicit Use(const PrivateDisplay& display);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        QByteArray saved_;
+    };
+
+private:
+    QProcess server_;
+    QProcess windowManager_;
+    QString name_;
+};
+
 // A folder in the build tree for screenshots and logs of failed tests.
 QString artifactFolder();
 

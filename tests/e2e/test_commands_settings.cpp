@@ -192,9 +192,12 @@ TEST_F(CommandTest, KeyCommandsAreSavedOnExitAndRestoredAtTheNextStart)
     });
     ASSERT_EQ(shot.size(), moved.size());
     std::vector<std::string> faults = tickFaults(shot, true, centimetres);
+    // Back on top, it wears the 3-pixel frame F5 gave it.
     for (const int row : {36, 38, 74, 76}) {
-        expectPixel(shot, 2, row, kFace, "between ticks", faults);
-        expectPixel(shot, moved.width() - 3, row, kFace, "between ticks", faults);
+        expectPixel(shot, 2, row, kBlack, "the frame of a ruler on top", faults);
+        expectPixel(shot, moved.width() - 3, row, kBlack, "the frame of a ruler on top", faults);
+        expectPixel(shot, 3, row, kFace, "between ticks", faults);
+        expectPixel(shot, moved.width() - 4, row, kFace, "between ticks", faults);
     }
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }

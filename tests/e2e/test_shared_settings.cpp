@@ -20,52 +20,6 @@ namespace {
 // The runs of the race; each starts both rulers afresh.
 constexpr int kRuns = 6;
 
-// An X server with a window manager, for as long as the object lives.
-class PrivateDisplay {
-public:
-    explicit PrivateDisplay(const QString& size)
-    {
-        name_ = startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), size});
-        if (name_.isEmpty()) return;
-        const Use here(*this);
-        if (!waitUntil([] { return displayProblem().isEmpty(); })) {
-            name_.clear();
-            return;
-        }
-        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!waitUntil([] {
-                return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .out.contains("window id");
-            }))
-            name_.clear();
-    }
-    ~PrivateDisplay()
-    {
-        for (QProcess* process : {&windowManager_, &server_}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-    QString name() const { return name_; }
-
-    // The harness and the programs it starts talk to the X server that DISPLAY names.
-    class Use {
-    public:
-        explicit Use(const PrivateDisplay& display) : saved_(qgetenv("DISPLAY")) { qputenv("DISPLAY", display.name_.toLocal8Bit()); }
-        ~Use() { qputenv("DISPLAY", saved_); }
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        QByteArray saved_;
-    };
-
-private:
-    QProcess server_;
-    QProcess windowManager_;
-    QString name_;
-};
-
 // Typed on one display, without waiting for the tool.
 void startTyping(QProcess& tool, const PrivateDisplay& display, const QString& keys)
 {

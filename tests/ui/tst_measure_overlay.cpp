@@ -103,6 +103,31 @@ private slots:
         QCOMPARE(pinnedText(*overlay, 0), QStringLiteral("Box (500, 400) \u2013 (799, 599): width 300 px, height 200 px, ratio 3:2 (1.50)"));
     }
 
+    // A touchpad or a smooth-scrolling mouse sends parts of a notch: they add up to whole ones.
+    void partsOfANotchAddUpToOneStep_data()
+    {
+        QTest::addColumn<QList<int>>("parts");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("four quarters up") << QList<int>{30, 30, 30, 30} << 1;
+        QTest::newRow("three thirds down") << QList<int>{-40, -40, -40} << -1;
+        QTest::newRow("short of a notch") << QList<int>{60, 59} << 0;
+        QTest::newRow("a notch and a half, twice") << QList<int>{180, 180} << 3;
+        QTest::newRow("back and forth") << QList<int>{100, -100, 100, 20} << 1;
+    }
+    void partsOfANotchAddUpToOneStep()
+    {
+        QFETCH(QList<int>, parts);
+        QFETCH(int, steps);
+        const auto overlay = open();
+        QVERIFY(overlay);
+        for (const int part : parts) {
+            QWheelEvent wheel(QPointF(100, 450), QPointF(100, 450), QPoint(0, part / 8), QPoint(0, part), Qt::NoButton,
+                              Qt::NoModifier, Qt::ScrollUpdate, false);
+            QApplication::sendEvent(overlay.get(), &wheel);
+        }
+        QCOMPARE(overlay->gapTolerance(), kDefaultGapTolerance + steps);
+    }
+
     void gapsFollowThePointerAndTheWheelSetsTheTolerance()
     {
         const auto overlay = open();

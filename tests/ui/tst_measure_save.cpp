@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,10 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quillane;
 using quillane::testing::FakeDesktop;
@@ -312,6 +317,76 @@ private slots:
         const mode_t mask = ::umask(0);
         ::umask(mask);
         QCOMPARE(info.st_mode & 0777, 0644 & ~mask);
+    }
+
+    // A save killed midway leaves its hidden temporary; the next save removes it, and only what
+    // is surely a dead save's of ours: not a running save's, not a link, a folder or another's file.
+    void aKilledSavesTemporaryGoesAtTheNextSave()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        const QByteArray folder = QFile::encodeName(root.path());
+        const auto at = [&](const QString& name) { return QFile::encodeName(dir.filePath(name)); };
+        const auto make = [&](const QString& name, std::time_t age) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a picture");
+            file.close();
+            const timespec times[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, at(name).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        };
+        // A process id that no process holds now: a child's that has ended.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) std::_Exit(0);
+        QCOMPARE(::waitpid(child, nullptr, 0), child);
+        const QString gone = QString::number(child);
+        const QString running = QString::number(::getpid());
+
+        make(QStringLiteral(".quillane-0badf00d.part"), 120);                       // an earlier version's, old
+        make(QStringLiteral(".quillane-%1-12345678.part").arg(gone), 0);            // its writer has ended
+        make(QStringLiteral(".quillane-%1-00c0ffee.part").arg(running), 120);       // old, whoever wrote it
+        make(QStringLiteral(".quillane-1-abcdef01.part"), 0);                       // a running save's
+        make(QStringLiteral(".quillane-%1-abcdef02.part").arg(running), 0);         // one of this process's
+        make(QStringLiteral(".quillane-fade0001.part"), 0);                         // an earlier version's, fresh
+        make(QStringLiteral(".quillane-notours.part"), 120);                        // not our naming
+        make(QStringLiteral(".quillane-%1-12345678.part.png").arg(gone), 120);      // not our naming
+        make(QStringLiteral("holiday.part"), 120);                                  // another program's
+        make(QStringLiteral("kept"), 120);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("kept")), dir.filePath(QStringLiteral(".quillane-11111111.part"))));
+        const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, at(QStringLiteral(".quillane-11111111.part")).constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+        QVERIFY(dir.mkdir(QStringLiteral(".quillane-22222222.part")));
+        QCOMPARE(::utimensat(AT_FDCWD, at(QStringLiteral(".quillane-22222222.part")).constData(), old, 0), 0);
+        QStringList othersFiles;
+        if (::geteuid() == 0) {
+            // Root saving in a folder it shares: another user's temporary is not root's to remove.
+            make(QStringLiteral(".quillane-deadbeef.part"), 120);
+            QCOMPARE(::chown(at(QStringLiteral(".quillane-deadbeef.part")).constData(), 65534, 65534), 0);
+            othersFiles << QStringLiteral(".quillane-deadbeef.part");
+        }
+
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        const SavedFile saved = SaveNewPicture(folder.toStdString(), local, "picture");
+        QCOMPARE(saved.error, 0);
+        QStringList expected = {QStringLiteral(".quillane-1-abcdef01.part"),
+                                QStringLiteral(".quillane-%1-abcdef02.part").arg(running),
+                                QStringLiteral(".quillane-%1-12345678.part.png").arg(gone),
+                                QStringLiteral(".quillane-11111111.part"),
+                                QStringLiteral(".quillane-22222222.part"),
+                                QStringLiteral(".quillane-fade0001.part"),
+                                QStringLiteral(".quillane-notours.part"),
+                                QStringLiteral("holiday.part"),
+                                QStringLiteral("kept"),
+                                QFileInfo(QFile::decodeName(QByteArray::fromStdString(saved.path))).fileName()};
+        expected << othersFiles;
+        expected.sort();
+        QStringList found = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.sort();
+        QCOMPARE(found, expected);
     }
 
     // The folder from the real environment and files, hostile ones included.

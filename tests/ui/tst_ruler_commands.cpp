@@ -1,5 +1,5 @@
 // Keyboard, wheel and double-click commands, and settings that survive a restart, on a fake
-// 1920 x 1080 desktop with a 40-pixel panel at the bottom.
+// 1920 x 1080 desktop with a 40-pixel panel at the bottom unless a test shapes it otherwise.
 #include "ruler_fixture.h"
 #include "core/settings_record.h"
 #include "platform/ruler_slots.h"
@@ -28,23 +28,44 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("workArea");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<int>("orientation");
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("Home") << int(Qt::Key_Home) << none << QRect(480, 499, 960, 42) << int(roHorizontal);
-        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QRect(0, 499, 1920, 42) << int(roHorizontal);
-        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QRect(0, 998, 1920, 42) << int(roHorizontal);
-        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QRect(0, 0, 1920, 42) << int(roHorizontal);
-        QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << QRect(0, 0, 42, 1040) << int(roVertical);
-        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << QRect(1878, 0, 42, 1040) << int(roVertical);
+        const QSize full(1920, 1080);
+        const QRect panel(0, 0, 1920, 1040);
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << full << panel << QRect(480, 499, 960, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << full << panel << QRect(0, 499, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << full << panel << QRect(0, 998, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << full << panel << QRect(0, 0, 1920, 42) << int(roHorizontal);
+        QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << full << panel << QRect(0, 0, 42, 1040) << int(roVertical);
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << full << panel << QRect(1878, 0, 42, 1040) << int(roVertical);
+        // A top bar of 32 and a dock of 70 on the left: the ruler reaches the area's far edges.
+        const QRect barAndDock(70, 32, 1850, 1048);
+        QTest::newRow("bar and dock: Home") << int(Qt::Key_Home) << none << full << barAndDock << QRect(515, 535, 960, 42) << int(roHorizontal);
+        QTest::newRow("bar and dock: Ctrl+Home") << int(Qt::Key_Home) << ctrl << full << barAndDock << QRect(35, 535, 1920, 42) << int(roHorizontal);
+        QTest::newRow("bar and dock: Ctrl+Down") << int(Qt::Key_Down) << ctrl << full << barAndDock << QRect(70, 1038, 1850, 42) << int(roHorizontal);
+        QTest::newRow("bar and dock: Ctrl+Up") << int(Qt::Key_Up) << ctrl << full << barAndDock << QRect(70, 32, 1850, 42) << int(roHorizontal);
+        QTest::newRow("bar and dock: Ctrl+Left") << int(Qt::Key_Left) << ctrl << full << barAndDock << QRect(70, 32, 42, 1048) << int(roVertical);
+        QTest::newRow("bar and dock: Ctrl+Right") << int(Qt::Key_Right) << ctrl << full << barAndDock << QRect(1878, 32, 42, 1048) << int(roVertical);
+        // GNOME's top bar on 1280 x 720.
+        const QSize small(1280, 720);
+        const QRect topBar(0, 32, 1280, 688);
+        QTest::newRow("top bar: Home") << int(Qt::Key_Home) << none << small << topBar << QRect(320, 355, 640, 42) << int(roHorizontal);
+        QTest::newRow("top bar: Ctrl+Down") << int(Qt::Key_Down) << ctrl << small << topBar << QRect(0, 678, 1280, 42) << int(roHorizontal);
     }
     void dockingAndCentring()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(QSize, screen);
+        QFETCH(QRect, workArea);
         QFETCH(QRect, geometry);
         QFETCH(int, orientation);
+        fakes_->desktop.size = screen;
+        fakes_->desktop.area = workArea;
         form_->FormKeyDown(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(form_->geometry(), geometry);
         QCOMPARE(int(form_->Orientation), orientation);
@@ -263,10 +284,33 @@ private slots:
         QCOMPARE(again.Orientation, roVertical);
         QCOMPARE(int(again.AlphaBlendValue()), 95);
         QCOMPARE(again.FormStyle(), fsStayOnTop);
-        QCOMPARE(again.FramePenWidth, 0);  // the wide frame comes only from the key
+        QCOMPARE(again.FramePenWidth, 3);  // the frame F5 gives
         QVERIFY(again.Skeleton);
         QCOMPARE(again.PixelsPerInchX, 110);
         QCOMPARE(again.LanguageCode, QStringLiteral("en_GB"));
+    }
+
+    // F5 draws a frame 3 pixels wide; the same ruler restored on top draws the same one, and
+    // Defaults, which takes it off the top, the one-pixel frame.
+    void aRestoredRulerOnTopWearsTheFrameOfF5()
+    {
+        const auto frameWidth = [](const TForm1& form) {
+            const QImage& face = form.FaceImage();
+            int width = 0;
+            while (width < 10 && face.pixel(width, face.height() / 2) == qRgb(0, 0, 0)) ++width;
+            return width;
+        };
+        form_->ToggleStayOnTop();
+        QCOMPARE(frameWidth(*form_), 3);
+        form_->Exit1Click();
+        {
+            TForm1 again(fakes_->services());
+            QCOMPARE(again.FormStyle(), fsStayOnTop);
+            QCOMPARE(frameWidth(again), 3);
+            again.ApplyDefaults();
+            QCOMPARE(again.FormStyle(), fsNormal);
+            QCOMPARE(frameWidth(again), 1);
+        }
     }
 
     void damagedFilesStartTheDefaultRuler_data()

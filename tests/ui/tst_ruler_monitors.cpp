@@ -39,11 +39,11 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
-        // The work area's extent from the monitor's origin, as on a lone monitor at (0, 0).
-        QTest::newRow("Home") << int(Qt::Key_Home) << none << QRect(2240, 476, 640, 42);
-        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QRect(1920, 476, 1280, 42);
+        // Within the work area's own edges: below the panel on top, down to the monitor's foot.
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << QRect(2240, 506, 640, 42);
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QRect(1920, 506, 1280, 42);
         QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QRect(1920, 30, 1280, 42);
-        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QRect(1920, 952, 1280, 42);
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QRect(1920, 982, 1280, 42);
         QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << QRect(1920, 30, 42, 994);
         QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << QRect(3158, 30, 42, 994);
     }

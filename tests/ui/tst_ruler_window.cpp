@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace quillane;
 using quillane::testing::FakeServices;
@@ -272,26 +273,50 @@ private slots:
         QCOMPARE(form_->FaceImage().pixel(300, 21), kFace);
     }
 
-    void aGeometryTheWindowSystemImposesIsNotSaved_data()
+    // In a Wayland session the compositor's own places and sizes are not the ruler's; on X11 a
+    // window manager moves the ruler at the user's request, and that place is kept.
+    void onlyAWaylandCompositorsGeometryIsNotSaved_data()
     {
+        QTest::addColumn<bool>("wayland");
         QTest::addColumn<int>("ownLeft");    // a move of the ruler's own first, or -1
         QTest::addColumn<int>("ownWidth");   // a resize of the ruler's own first, or -1
         QTest::addColumn<QRect>("imposed");  // then the window system's answer, or none
         QTest::addColumn<QRect>("saved");
-        QTest::newRow("a full-screen tile") << -1 << -1 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 622, 42);
-        QTest::newRow("a re-centred place") << -1 << -1 << QRect(649, 519, 622, 42) << QRect(100, 100, 622, 42);
-        QTest::newRow("own move, then a tile") << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
-        QTest::newRow("own resize, then a tile") << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
-        QTest::newRow("own move alone") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
-        QTest::newRow("own move while hidden") << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("Wayland: a full-screen tile") << true << -1 << -1 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 622, 42);
+        QTest::newRow("Wayland: a re-centred place") << true << -1 << -1 << QRect(649, 519, 622, 42) << QRect(100, 100, 622, 42);
+        QTest::newRow("Wayland: own move, then a tile") << true << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
+        QTest::newRow("Wayland: own resize, then a tile") << true << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
+        QTest::newRow("Wayland: own move alone") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("Wayland: own move while hidden") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("X11: a window manager's move") << false << -1 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
+        QTest::newRow("X11: own move, then the window manager's") << false << 300 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
+        QTest::newRow("X11: a window manager's resize") << false << -1 << -1 << QRect(100, 100, 900, 42) << QRect(100, 100, 900, 42);
+        QTest::newRow("X11: own move while hidden") << false << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
     }
 
-    void aGeometryTheWindowSystemImposesIsNotSaved()
+    void onlyAWaylandCompositorsGeometryIsNotSaved()
     {
+        QFETCH(bool, wayland);
         QFETCH(int, ownLeft);
         QFETCH(int, ownWidth);
         QFETCH(QRect, imposed);
         QFETCH(QRect, saved);
+        // The session is told apart when the ruler's window is made.
+        const auto restore = [](const char* name, const std::optional<QByteArray>& value) {
+            if (value) qputenv(name, *value);
+            else qunsetenv(name);
+        };
+        const auto current = [](const char* name) {
+            return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        };
+        const std::optional<QByteArray> session = current("XDG_SESSION_TYPE");
+        const std::optional<QByteArray> display = current("WAYLAND_DISPLAY");
+        qputenv("XDG_SESSION_TYPE", wayland ? "wayland" : "x11");
+        qunsetenv("WAYLAND_DISPLAY");
+        form_.reset();
+        form_ = std::make_unique<TForm1>(fakes_->services());
+        restore("XDG_SESSION_TYPE", session);
+        restore("WAYLAND_DISPLAY", display);
         if (QByteArray(QTest::currentDataTag()).endsWith("while hidden")) form_->hide();
         if (ownLeft >= 0) form_->SetLeft(ownLeft);
         if (ownWidth >= 0) form_->SetWidth(ownWidth);
