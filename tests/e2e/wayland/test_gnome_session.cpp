@@ -265,11 +265,8 @@ TEST_F(GnomeSession, MeasuringWithTheStoredPermissionShowsTheScreenAndARealEscCl
     expectARealEscClosesIt(program);
 }
 
-// The two below wait for the program to handle GNOME's permission dialog; enable them by removing
-// DISABLED_ once it does (run them now with --gtest_also_run_disabled_tests).
-
 // However long a person takes to answer, Allow opens the overlay and leaves nothing behind.
-TEST_F(GnomeSession, DISABLED_AllowInTheDialogOpensTheOverlayHoweverLongItWaited)
+TEST_F(GnomeSession, AllowInTheDialogOpensTheOverlayHoweverLongItWaited)
 {
     const QImage reference = settledPicture();
     QProcess program;
@@ -286,7 +283,7 @@ TEST_F(GnomeSession, DISABLED_AllowInTheDialogOpensTheOverlayHoweverLongItWaited
 }
 
 // Deny ends the program with a message that says how to ask again.
-TEST_F(GnomeSession, DISABLED_DenyInTheDialogEndsWithHowToResetTheAnswer)
+TEST_F(GnomeSession, DenyInTheDialogEndsWithHowToResetTheAnswer)
 {
     const QImage reference = settledPicture();
     QProcess program;
@@ -297,8 +294,12 @@ TEST_F(GnomeSession, DISABLED_DenyInTheDialogEndsWithHowToResetTheAnswer)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(said.contains(QStringLiteral("screenshot"), Qt::CaseInsensitive)
-                && said.contains(QStringLiteral("reset"), Qt::CaseInsensitive))
+    // The command that removes the stored answer, whole, so that GNOME asks again.
+    EXPECT_TRUE(said.contains(QStringLiteral("To be asked again"))
+                && said.contains(QStringLiteral("gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+                                                "--object-path /org/freedesktop/impl/portal/PermissionStore --method "
+                                                "org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot "
+                                                "screenshot ''")))
         << "no word on how to reset the stored answer: " << said.toStdString();
 }
 

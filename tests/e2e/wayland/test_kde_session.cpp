@@ -242,8 +242,8 @@ TEST_F(KdeSession, TheRulerShowsAtItsPlace)
 }
 
 // Real arrows right after the start, before anyone clicked the ruler, move it: it has the
-// keyboard from the start. Disabled while it does not on KDE (mended on another branch).
-TEST_F(KdeSession, DISABLED_RealArrowsMoveTheRulerRightAfterStart)
+// keyboard from the start.
+TEST_F(KdeSession, RealArrowsMoveTheRulerRightAfterStart)
 {
     RulerProcess ruler;
     const QRect place(100, 300, 600, 42);
