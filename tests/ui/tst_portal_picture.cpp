@@ -1,33 +1,18 @@
-// The measuring overlay in a Wayland session: its picture comes from a screenshot portal, here a
-// fake one on a private bus that this test starts, answering as each row asks.
+// The portal's side of the measuring overlay in a Wayland session: knowing the session, the
+// Request path, reading the picture the portal points at, and an answer that comes too late. The
+// portal is a fake one on a private bus that the test starts, answering as each row asks.
 #include "fakes.h"
-#include "measure/measure_launcher.h"
-#include "measure/measure_overlay.h"
 #include "platform/portal_picture_file.h"
-#include "platform/portal_screen_capture.h"
 #include "platform/screenshot_portal.h"
 #include "platform/wayland_session.h"
-#include "ruler_fixture.h"
+#include "portal_fixture.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusVariant>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QClipboard>
-#include <QDialog>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 #include <QImageWriter>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPainter>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -35,36 +20,13 @@
 #include <unistd.h>
 
 using namespace quillane;
-using quillane::testing::FakeDesktop;
-using quillane::testing::FakeScreenCapture;
+using namespace quillane::testing;
 
 namespace {
-
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kStoreService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
-const QString kStorePath = QStringLiteral("/org/freedesktop/impl/portal/PermissionStore");
-// GNOME's backend on the bus: the one that asks the user before the first screenshot.
-const QString kGnomeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
 
 enum class Answer { Respond, Silent, NoService, NoInterface };
 // What the portal's answer points at.
 enum class Uri { Made, MadeOnLocalhost, MadeEarlier, NotFile, Missing, Link, Fifo, Folder };
-
-// A picture with no two neighbouring pixels alike, drawn in blocks of `scale` pixels: at any
-// scale it shows the same screen.
-QImage Pattern(QSize screen, int scale)
-{
-    QImage picture(screen * scale, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int sx = x / scale, sy = y / scale;
-            line[x] = qRgb((sx * 7 + sy * 3) & 0xff, (sx * 13 + sy * 29) & 0xff, (sx ^ sy) & 0xff);
-        }
-    }
-    return picture;
-}
 
 std::uint32_t Crc32(const QByteArray& bytes)
 {
@@ -136,111 +98,6 @@ QByteArray Bomb(qsizetype inflated)
 
 } // namespace
 
-// The portal's Screenshot method: writes the row's file, answers on the Request path it predicts
-// from the caller's name and token, before its reply to the call when it answers at once; else
-// when the test says, as a desktop does once the user has answered its question.
-class FakeScreenshot final : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
-
-public:
-    explicit FakeScreenshot(QDBusConnection bus) : bus_(std::move(bus)) {}
-    bool respond = true;
-    uint code = 0;
-    QString uri;
-    QByteArray fileBytes; // written to `filePath` when it answers, unless empty
-    QString filePath;
-    QString parentWindow;
-    QVariantMap options;
-    int calls = 0;
-
-    // Answers the last call now.
-    void answer()
-    {
-        if (!fileBytes.isEmpty()) {
-            QFile file(filePath);
-            if (file.open(QIODevice::WriteOnly)) file.write(fileBytes);
-        }
-        QDBusMessage response =
-            QDBusMessage::createSignal(path_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        QVariantMap results;
-        if (!uri.isEmpty()) results.insert(QStringLiteral("uri"), uri);
-        response << code << results;
-        bus_.send(response);
-    }
-
-public slots:
-    QDBusObjectPath Screenshot(const QString& parent, const QVariantMap& givenOptions)
-    {
-        ++calls;
-        parentWindow = parent;
-        options = givenOptions;
-        path_ = ScreenshotPortal::RequestPath(message().service(), givenOptions.value(QStringLiteral("handle_token")).toString());
-        if (respond) answer();
-        return QDBusObjectPath(path_);
-    }
-
-private:
-    QDBusConnection bus_;
-    QString path_;
-};
-
-// The desktop portal's permission store as GNOME uses it for screenshots.
-class FakePermissionStore final : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.PermissionStore")
-
-public:
-    // For programs outside a sandbox: "yes" or "no"; empty: nothing stored.
-    QString answer;
-    int forgotten = 0;
-
-public slots:
-    void Lookup(const QString& table, const QString& id)
-    {
-        if (table != QStringLiteral("screenshot") || id != QStringLiteral("screenshot") || answer.isEmpty()) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("No entry"));
-            return;
-        }
-        setDelayedReply(true);
-        QDBusArgument permissions;
-        permissions.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QStringList>());
-        permissions.beginMapEntry();
-        permissions << QString() << QStringList{answer};
-        permissions.endMapEntry();
-        permissions.endMap();
-        QDBusMessage reply = message().createReply();
-        reply << QVariant::fromValue(permissions) << QVariant::fromValue(QDBusVariant(QVariant(0u)));
-        connection().send(reply);
-    }
-    void DeletePermission(const QString& table, const QString& id, const QString& app)
-    {
-        if (table == QStringLiteral("screenshot") && id == QStringLiteral("screenshot") && app.isEmpty()) {
-            answer.clear();
-            ++forgotten;
-        }
-    }
-};
-
-// Counts the answers the ruler has been given, so that a test knows it has seen the last.
-class CountingCapture final : public ScreenCapture {
-public:
-    explicit CountingCapture(ScreenCapture& inner) : inner_(inner) {}
-    int answered = 0;
-    void capture(const CaptureRequest& request, QObject* context, Done done, Waiting waiting) override
-    {
-        inner_.capture(request, context,
-                       [this, done](const CaptureResult& result) {
-                           done(result);
-                           ++answered;
-                       },
-                       waiting);
-    }
-
-private:
-    ScreenCapture& inner_;
-};
-
 // Some other portal interface at the same place: the desktop has a portal without screenshots.
 class FakeSettings final : public QObject {
     Q_OBJECT
@@ -250,137 +107,10 @@ public slots:
     uint version() { return 1; }
 };
 
-int OpenOverlayCount()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<MeasureOverlay*>(widget) && widget->isVisible()) ++count;
-    return count;
-}
-
-class TestScreenshotPortal : public QObject {
+class TestPortalPicture : public PortalFixture {
     Q_OBJECT
 
-private:
-    QTemporaryDir busDir_;
-    QProcess daemon_;
-    QString address_;
-    std::unique_ptr<QDBusConnection> client_;
-    std::unique_ptr<QDBusConnection> portalBus_;
-    std::unique_ptr<QTemporaryDir> files_;
-    std::unique_ptr<PortalScreenCapture> capture_;
-    FakePermissionStore store_;
-
-    struct Opened {
-        bool done = false;
-        MeasureOverlay* overlay = nullptr;
-        MeasureProblem problem;
-        QStringList notices;
-    };
-
-    // The portal, and the permission store with GNOME's backend when `gnome` is set, on the bus.
-    void offer(FakeScreenshot& screenshot, bool gnome)
-    {
-        QVERIFY(portalBus_->registerService(kService));
-        QVERIFY(portalBus_->registerObject(kPath, &screenshot, QDBusConnection::ExportAllSlots));
-        if (!gnome) return;
-        QVERIFY(portalBus_->registerService(kStoreService));
-        QVERIFY(portalBus_->registerObject(kStorePath, &store_, QDBusConnection::ExportAllSlots));
-        QVERIFY(portalBus_->registerService(kGnomeBackend));
-    }
-
-    // Opens the overlay on the portal of the test's bus, giving up after `timeout` unless GNOME asks.
-    void open(Opened& opened, FakeDesktop& desktop, QObject& context, std::chrono::milliseconds timeout)
-    {
-        capture_ = std::make_unique<PortalScreenCapture>(*client_, timeout);
-        PlatformServices services;
-        services.desktop = &desktop;
-        services.capture = capture_.get();
-        OpenMeasureOverlay(
-            services, ruPixel, AxisCalibration{96, 96, 0.0, 0.0}, {}, &context, QStringLiteral("x11:4a0001"),
-            [&opened](MeasureOverlay* overlay, const MeasureProblem& why) {
-                opened.done = true;
-                opened.overlay = overlay;
-                opened.problem = why;
-            },
-            [&opened](const QString& notice) { opened.notices << notice; });
-    }
-
-    // A file the portal makes when it answers, and the address it gives for it.
-    QString madeOnAnswer(FakeScreenshot& screenshot)
-    {
-        const QString path = files_->filePath(QStringLiteral("Screenshot.png"));
-        QBuffer buffer(&screenshot.fileBytes);
-        buffer.open(QIODevice::WriteOnly);
-        Pattern(QSize(1920, 1080), 1).save(&buffer, "PNG");
-        screenshot.filePath = path;
-        screenshot.uri = QUrl::fromLocalFile(path).toString();
-        return path;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        // How a portal's "cancelled" reads depends on the desktop: none unless a row names one.
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        QVERIFY(busDir_.isValid());
-        // A bus of our own that starts no service: a portal installed on this machine must not
-        // answer in place of the fake one.
-        const QString config = busDir_.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(busDir_.path())
-                       .toUtf8());
-        file.close();
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        QVERIFY2(daemon_.waitForStarted(5000), "dbus-daemon is missing (scripts/setup installs it)");
-        QTRY_VERIFY_WITH_TIMEOUT(daemon_.canReadLine(), 5000);
-        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
-        client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
-        portalBus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("portal")));
-        QVERIFY(client_->isConnected());
-        QVERIFY(portalBus_->isConnected());
-    }
-
-    void cleanupTestCase()
-    {
-        capture_.reset();
-        client_.reset();
-        portalBus_.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
-    }
-
-    void init()
-    {
-        files_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(files_->isValid());
-        store_.answer.clear();
-        store_.forgotten = 0;
-    }
-
-    void cleanup()
-    {
-        // Requests still listening end here, not in the next test.
-        if (capture_) capture_->settle(std::chrono::milliseconds(0));
-        capture_.reset();
-        portalBus_->unregisterObject(kPath);
-        portalBus_->unregisterService(kService);
-        portalBus_->unregisterObject(kStorePath);
-        portalBus_->unregisterService(kStoreService);
-        portalBus_->unregisterService(kGnomeBackend);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<MeasureOverlay*>(widget) || qobject_cast<QMessageBox*>(widget)) delete widget;
-    }
-
     void knowsAWaylandSession_data()
     {
         QTest::addColumn<bool>("xServer");
@@ -667,161 +397,6 @@ private slots:
         delete opened.overlay;
     }
 
-    // The ruler shows the portal's message and stays; a cancel says nothing, except on KDE, whose
-    // portal answers so when it could not save the picture.
-    void theRulerReportsAndStays_data()
-    {
-        QTest::addColumn<uint>("code");
-        QTest::addColumn<QByteArray>("desktop"); // XDG_CURRENT_DESKTOP
-        QTest::addColumn<QString>("message");    // a word of it; empty: none
-        QTest::newRow("refused") << 2u << QByteArray("GNOME") << QStringLiteral("refused");
-        QTest::newRow("cancelled") << 1u << QByteArray("GNOME") << QString();
-        QTest::newRow("cancelled, no desktop named") << 1u << QByteArray() << QString();
-        QTest::newRow("cancelled on a desktop named like KDE") << 1u << QByteArray("KDEish") << QString();
-        QTest::newRow("no picture on KDE") << 1u << QByteArray("KDE") << QStringLiteral("~/Pictures");
-        QTest::newRow("no picture on KDE, second in the list") << 1u << QByteArray("X-Custom:KDE")
-                                                               << QStringLiteral("XDG_PICTURES_DIR");
-        QTest::newRow("refused on KDE") << 2u << QByteArray("KDE") << QStringLiteral("refused");
-    }
-    void theRulerReportsAndStays()
-    {
-        QFETCH(uint, code);
-        QFETCH(QByteArray, desktop);
-        QFETCH(QString, message);
-        const auto restore = qScopeGuard([] { qunsetenv("XDG_CURRENT_DESKTOP"); });
-        qputenv("XDG_CURRENT_DESKTOP", desktop);
-        FakeScreenshot screenshot(*portalBus_);
-        screenshot.code = code;
-        offer(screenshot, false);
-        PortalScreenCapture portal(*client_, std::chrono::milliseconds(1500));
-        CountingCapture capture(portal);
-        quillane::testing::FakeServices fakes;
-        PlatformServices services = fakes.services();
-        services.capture = &capture;
-        TForm1 form(services);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QRect before = form.geometry();
-        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        // A second M while the picture is on its way asks no second time.
-        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        QTRY_COMPARE(capture.answered, 1);
-        QCOMPARE(screenshot.calls, 1);
-        QCOMPARE(screenshot.parentWindow, QStringLiteral("x11:%1").arg(quintptr(form.winId()), 0, 16));
-        auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
-        QCOMPARE(box != nullptr, !message.isEmpty());
-        if (box) {
-            QVERIFY2(box->text().contains(message), qPrintable(box->text()));
-            // Nothing the user could do about it from here.
-            QVERIFY(!box->findChild<QPushButton*>(QStringLiteral("AskAgain")));
-            box->accept();
-        }
-        QCOMPARE(form.geometry(), before);
-        QVERIFY(form.isVisible());
-        // Once answered, M asks again.
-        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        QTRY_COMPARE(capture.answered, 2);
-        QCOMPARE(screenshot.calls, 2);
-        portal.settle(std::chrono::milliseconds(0));
-    }
-
-    // GNOME asks the user first, and the request waits however long the answer takes: past the
-    // time-out the overlay still opens on Allow, with the portal's file removed; Deny is told
-    // with the way to be asked again.
-    void gnomeAsksFirst_data()
-    {
-        QTest::addColumn<bool>("allow");
-        QTest::newRow("Allow") << true;
-        QTest::newRow("Deny") << false;
-    }
-    void gnomeAsksFirst()
-    {
-        QFETCH(bool, allow);
-        FakeScreenshot screenshot(*portalBus_);
-        screenshot.respond = false;
-        offer(screenshot, true);
-        const QString made = madeOnAnswer(screenshot);
-        FakeDesktop desktop;
-        QObject context;
-        Opened opened;
-        open(opened, desktop, context, std::chrono::milliseconds(1));
-        QTRY_COMPARE(opened.notices.size(), 1);
-        QVERIFY2(opened.notices.constFirst().contains(QStringLiteral("answer its dialog")),
-                 qPrintable(opened.notices.constFirst()));
-        QVERIFY(!opened.done);
-        QVERIFY(capture_->awaitingAnswers());
-
-        if (allow) {
-            store_.answer = QStringLiteral("yes");
-        } else {
-            store_.answer = QStringLiteral("no");
-            screenshot.code = 2;
-            screenshot.fileBytes.clear();
-        }
-        screenshot.answer();
-        QTRY_VERIFY(opened.done);
-        QCOMPARE(opened.overlay != nullptr, allow);
-        QVERIFY(!QFileInfo::exists(made));
-        QTRY_VERIFY(!capture_->awaitingAnswers());
-        if (allow) {
-            QVERIFY(QTest::qWaitForWindowExposed(opened.overlay));
-            delete opened.overlay;
-            return;
-        }
-        QVERIFY(opened.problem.refusalKept);
-        QVERIFY2(opened.problem.text.contains(QStringLiteral("Deny")), qPrintable(opened.problem.text));
-        QVERIFY2(opened.problem.text.contains(
-                     QStringLiteral("--dest org.freedesktop.impl.portal.PermissionStore --object-path "
-                                    "/org/freedesktop/impl/portal/PermissionStore --method "
-                                    "org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot "
-                                    "screenshot ''")),
-                 qPrintable(opened.problem.text));
-        QVERIFY(!opened.problem.text.contains(QStringLiteral(" M ")));
-    }
-
-    // From the ruler: while GNOME asks, the ruler says so beside its dialog; after a Deny kept
-    // by GNOME, Ask Again forgets it and asks, and Allow then opens the overlay.
-    void theRulerAsksAgainAfterDeny()
-    {
-        FakeScreenshot screenshot(*portalBus_);
-        screenshot.code = 2;
-        offer(screenshot, true);
-        store_.answer = QStringLiteral("no");
-        PortalScreenCapture portal(*client_, std::chrono::milliseconds(60000));
-        quillane::testing::FakeServices fakes;
-        PlatformServices services = fakes.services();
-        services.capture = &portal;
-        TForm1 form(services);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        QTRY_VERIFY(form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem")));
-        auto* box = form.findChild<QMessageBox*>(QStringLiteral("MeasureProblem"));
-        QVERIFY2(box->text().contains(QStringLiteral("DeletePermission")), qPrintable(box->text()));
-        auto* again = box->findChild<QPushButton*>(QStringLiteral("AskAgain"));
-        QVERIFY(again);
-        QCOMPARE(store_.forgotten, 0);
-
-        screenshot.respond = false;
-        screenshot.code = 0;
-        const QString made = madeOnAnswer(screenshot);
-        again->click();
-        QTRY_COMPARE(screenshot.calls, 2);
-        QCOMPARE(store_.forgotten, 1);
-        QTRY_VERIFY(form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting")));
-        auto* waiting = form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting"));
-        QVERIFY(waiting->isVisible());
-        QVERIFY(!waiting->isModal());
-        QVERIFY(!QApplication::activeModalWidget());
-
-        store_.answer = QStringLiteral("yes");
-        screenshot.answer();
-        QTRY_VERIFY(OpenOverlayCount() == 1);
-        QVERIFY(!form.findChild<QMessageBox*>(QStringLiteral("MeasureWaiting")));
-        QTRY_VERIFY(!QFileInfo::exists(made));
-        portal.settle(std::chrono::milliseconds(0));
-    }
-
     // An answer after the time-out, or after the program stopped waiting for it, brings a file
     // that is removed when it comes.
     void aLateAnswerLeavesNoFile_data()
@@ -862,64 +437,7 @@ private slots:
         QVERIFY(!opened.overlay);
     }
 
-    // A picture that arrives while a modal dialog is open is not shown over it, where the overlay
-    // could get no input: once the dialog closes, a fresh one opens the overlay.
-    void anAnswerDuringAModalDialogWaitsForIt()
-    {
-        quillane::testing::FakeServices fakes;
-        fakes.capture.later = true;
-        TForm1 form(fakes.services());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FormKeyDown(Qt::Key_M, Qt::NoModifier);
-        QCOMPARE(fakes.capture.requests, 1);
-        QDialog dialog(&form);
-        dialog.setModal(true);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(QApplication::activeModalWidget(), &dialog);
-        QVERIFY(fakes.capture.answer());
-        QCOMPARE(OpenOverlayCount(), 0);
-        QCOMPARE(fakes.capture.requests, 1);
-
-        dialog.reject();
-        QTRY_COMPARE(fakes.capture.requests, 2);
-        QVERIFY(fakes.capture.answer());
-        QCOMPARE(OpenOverlayCount(), 1);
-        QVERIFY(!QApplication::activeModalWidget());
-    }
-
-    // Under XWayland the overlay learns where the pointer is only when it moves over it: keys
-    // that measure, move or copy at the pointer do nothing until then.
-    void keysWaitForThePointer()
-    {
-        FakeDesktop desktop;
-        QCursor::setPos(960, 700);
-        QImage picture(1920, 1080, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter(&picture).fillRect(QRect(500, 400, 300, 200), Qt::black);
-        MeasureOverlay overlay(desktop, picture, QPoint(0, 0), ruPixel, AxisCalibration{96, 96, 0.0, 0.0});
-        overlay.setAttribute(Qt::WA_DeleteOnClose, false);
-        overlay.waitForPointer();
-        overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        const QPoint before = overlay.pointer();
-        for (const Qt::Key key : {Qt::Key_3, Qt::Key_Return, Qt::Key_Space, Qt::Key_Space, Qt::Key_Enter, Qt::Key_Right})
-            QTest::keyClick(&overlay, key);
-        QTest::keyClick(&overlay, Qt::Key_C);
-        QTest::keyClick(&overlay, Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(overlay.pinned().empty());
-        QCOMPARE(overlay.pointer(), before);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-
-        // The gaps are measured where the user sees the pointer.
-        QTest::mouseMove(&overlay, QPoint(900, 650));
-        QTest::keyClick(&overlay, Qt::Key_Return);
-        QCOMPARE(overlay.pinned().size(), std::size_t(1));
-        QCOMPARE(overlay.pinned().front().pointer, (PixelPoint{900, 650}));
-    }
 };
 
-QTEST_MAIN(TestScreenshotPortal)
-#include "tst_screenshot_portal.moc"
+QTEST_MAIN(TestPortalPicture)
+#include "tst_portal_picture.moc"
