@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quillane {
 
@@ -129,14 +130,11 @@ void TForm1::wheelEvent(QWheelEvent* event)
     // while Alt is held; the shift keys play no part here, so either direction counts.
     const QPoint angle = event->angleDelta();
     wheelDelta_ += angle.y() != 0 ? angle.y() : angle.x();
-    while (wheelDelta_ >= 120) {
-        wheelDelta_ -= 120;
-        FormMouseWheelUp();
-    }
-    while (wheelDelta_ <= -120) {
-        wheelDelta_ += 120;
-        FormMouseWheelDown();
-    }
+    const std::int64_t notches = wheelDelta_ / 120;
+    wheelDelta_ -= notches * 120;
+    // The units go round: a huge turn takes the steps a whole number of rounds less would.
+    for (std::int64_t step = notches % kUnitCount; step > 0; --step) FormMouseWheelUp();
+    for (std::int64_t step = notches % kUnitCount; step < 0; ++step) FormMouseWheelDown();
     event->accept();
 }
 

@@ -106,9 +106,9 @@ SettingsRecord TForm1::EncodedSettings() const
     s.Orientation = Orientation;
     s.AlphaBlendValue = alphaBlendValue_;
     s.Units = Units;
-    // A compositor places X windows as it likes (a tile, a centred place): in a Wayland session
-    // only what the ruler asked for is its own. On X11 a window manager moves it when the user
-    // asks (Alt+drag, its keyboard moves), and that place is kept.
+    // A tiling compositor places X windows as it likes (a tile, a centred float): there only what
+    // the ruler asked for is its own. A window manager that stacks (X11's, GNOME's, KDE's) moves
+    // it when the user asks (Alt+drag, its keyboard moves), and that place is kept.
     const bool ownOnly = asksToFloat_.value_or(false);
     // A move or resize of a hidden window waits for it to show: then it is the latest asked for.
     const QPoint place = !ownOnly || testAttribute(Qt::WA_PendingMoveEvent) ? pos() : askedPlace_.value_or(pos());

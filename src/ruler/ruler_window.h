@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -236,7 +237,7 @@ private:
     Rect readoutCell_{};
     bool transparentColor_ = false;
     TColor transparentColorValue_ = 8454143;
-    int wheelDelta_ = 0;
+    std::int64_t wheelDelta_ = 0;
     bool closing_ = false;
     bool faceStale_ = true;
     bool iconRequested_ = false;

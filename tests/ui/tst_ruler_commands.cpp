@@ -139,6 +139,14 @@ private slots:
         QCOMPARE(form_->Units, ruCentimetre);
         wheel(60);
         QCOMPARE(form_->Units, ruPixel);
+        // A device that reports huge turns neither overflows the sum nor steps millions of times:
+        // 2 x 2147483520 is 35791392 notches, which is 2 round the five units.
+        wheel(2147483520);
+        wheel(2147483520);
+        QCOMPARE(form_->Units, ruPica);
+        wheel(-2147483520);
+        wheel(-2147483520);
+        QCOMPARE(form_->Units, ruPixel);
     }
 
     void doubleClicksTrimAlternately()

@@ -273,35 +273,37 @@ private slots:
         QCOMPARE(form_->FaceImage().pixel(300, 21), kFace);
     }
 
-    // In a Wayland session the compositor's own places and sizes are not the ruler's; on X11 a
-    // window manager moves the ruler at the user's request, and that place is kept.
-    void onlyAWaylandCompositorsGeometryIsNotSaved_data()
+    // A tiling compositor's own places and sizes (sway's tiles and centred floats) are not the
+    // ruler's; a window manager that stacks (on X11, GNOME's, KDE's) moves the ruler at the user's
+    // request, and that place is kept.
+    void onlyATilingCompositorsGeometryIsNotSaved_data()
     {
-        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("tiling");
         QTest::addColumn<int>("ownLeft");    // a move of the ruler's own first, or -1
         QTest::addColumn<int>("ownWidth");   // a resize of the ruler's own first, or -1
         QTest::addColumn<QRect>("imposed");  // then the window system's answer, or none
         QTest::addColumn<QRect>("saved");
-        QTest::newRow("Wayland: a full-screen tile") << true << -1 << -1 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 622, 42);
-        QTest::newRow("Wayland: a re-centred place") << true << -1 << -1 << QRect(649, 519, 622, 42) << QRect(100, 100, 622, 42);
-        QTest::newRow("Wayland: own move, then a tile") << true << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
-        QTest::newRow("Wayland: own resize, then a tile") << true << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
-        QTest::newRow("Wayland: own move alone") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
-        QTest::newRow("Wayland: own move while hidden") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
-        QTest::newRow("X11: a window manager's move") << false << -1 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
-        QTest::newRow("X11: own move, then the window manager's") << false << 300 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
-        QTest::newRow("X11: a window manager's resize") << false << -1 << -1 << QRect(100, 100, 900, 42) << QRect(100, 100, 900, 42);
-        QTest::newRow("X11: own move while hidden") << false << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("tiling: a full-screen tile") << true << -1 << -1 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 622, 42);
+        QTest::newRow("tiling: a re-centred place") << true << -1 << -1 << QRect(649, 519, 622, 42) << QRect(100, 100, 622, 42);
+        QTest::newRow("tiling: own move, then a tile") << true << 300 << -1 << QRect(0, 0, 1920, 1080) << QRect(300, 100, 622, 42);
+        QTest::newRow("tiling: own resize, then a tile") << true << -1 << 900 << QRect(0, 0, 1920, 1080) << QRect(100, 100, 900, 42);
+        QTest::newRow("tiling: own move alone") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("tiling: own move while hidden") << true << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
+        QTest::newRow("stacking: a window manager's move") << false << -1 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
+        QTest::newRow("stacking: own move, then the window manager's") << false << 300 << -1 << QRect(500, 600, 622, 42) << QRect(500, 600, 622, 42);
+        QTest::newRow("stacking: a window manager's resize") << false << -1 << -1 << QRect(100, 100, 900, 42) << QRect(100, 100, 900, 42);
+        QTest::newRow("stacking: own move while hidden") << false << 300 << -1 << QRect() << QRect(300, 100, 622, 42);
     }
 
-    void onlyAWaylandCompositorsGeometryIsNotSaved()
+    void onlyATilingCompositorsGeometryIsNotSaved()
     {
-        QFETCH(bool, wayland);
+        QFETCH(bool, tiling);
         QFETCH(int, ownLeft);
         QFETCH(int, ownWidth);
         QFETCH(QRect, imposed);
         QFETCH(QRect, saved);
-        // The session is told apart when the ruler's window is made.
+        // The window manager is told apart when the ruler's window is made; without an X server
+        // to name it, from the desktop's name. Both compositors run Wayland sessions.
         const auto restore = [](const char* name, const std::optional<QByteArray>& value) {
             if (value) qputenv(name, *value);
             else qunsetenv(name);
@@ -310,13 +312,13 @@ private slots:
             return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         };
         const std::optional<QByteArray> session = current("XDG_SESSION_TYPE");
-        const std::optional<QByteArray> display = current("WAYLAND_DISPLAY");
-        qputenv("XDG_SESSION_TYPE", wayland ? "wayland" : "x11");
-        qunsetenv("WAYLAND_DISPLAY");
+        const std::optional<QByteArray> desktop = current("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        qputenv("XDG_CURRENT_DESKTOP", tiling ? "sway" : "GNOME");
         form_.reset();
         form_ = std::make_unique<TForm1>(fakes_->services());
         restore("XDG_SESSION_TYPE", session);
-        restore("WAYLAND_DISPLAY", display);
+        restore("XDG_CURRENT_DESKTOP", desktop);
         if (QByteArray(QTest::currentDataTag()).endsWith("while hidden")) form_->hide();
         if (ownLeft >= 0) form_->SetLeft(ownLeft);
         if (ownWidth >= 0) form_->SetWidth(ownWidth);
