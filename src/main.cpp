@@ -6,14 +6,11 @@
 #include "platform/monitor_calibration_file.h"
 #include "platform/ruler_slots.h"
 #include "platform/screen_capture.h"
+#include "platform/start_settings_reader.h"
 #include "platform/translation.h"
 #include "ruler/ruler_window.h"
 #include "ruler/session_end.h"
 #include "version.h"
-
-#include "core/defaults_table.h"
-#include "core/desktop_language.h"
-#include "core/settings_record.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,26 +36,6 @@ namespace {
 // --measure: the measuring overlay alone, without a ruler.
 bool measureOnly = false;
 
-// The language the ruler would start in: the one stored, or on a first start the desktop's.
-QString StartLanguage(const quillane::FileLocations& files)
-{
-    const std::string path = (files.dataFolder() + QStringLiteral("dat")).toStdString();
-    if (const std::optional<quillane::SettingsRecord> record = quillane::ReadSettingsFile(path)) {
-        const std::string code =
-            quillane::RepairLoadedSettings(quillane::DecodeSettings(*record),
-                                           quillane::DefaultSettings(quillane::StringTable::Builtin()))
-                .LanguageCode;
-        return code.empty() ? QStringLiteral("default")
-                            : QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
-    }
-    const auto read = [](const char* name) -> std::optional<std::string> {
-        if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
-        return qgetenv(name).toStdString();
-    };
-    if (const std::optional<std::string> code = quillane::DesktopLanguage(read)) return QString::fromStdString(*code);
-    return QStringLiteral("default");
-}
-
 // --help and --version answer without a display; anything else on the command line is a
 // mistake. Returns the exit code when the program should not start.
 std::optional<int> HandleCommandLine(int argc, char* argv[])
@@ -68,7 +45,7 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("quillane"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(quillane::kVersionText));
     // The help speaks the language the program would start in; Qt's own lines follow it.
-    quillane::UseLanguage(StartLanguage(quillane::QtFileLocations()));
+    quillane::UseLanguage(quillane::StartLanguageOf(quillane::ReadStartSettings(quillane::QtFileLocations(), nullptr)));
     quillane::EnsureQtTranslations();
     using quillane::_;
 
@@ -111,8 +88,9 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
 int MeasureOnly()
 {
     quillane::PlatformServices services = quillane::PlatformServices::Real();
-    const quillane::MeasureSettings settings = quillane::ReadMeasureSettings(*services.files);
-    quillane::UseLanguage(StartLanguage(*services.files));
+    const quillane::MeasureSettings settings =
+        quillane::MeasureSettingsOf(quillane::ReadStartSettings(*services.files, services.desktop));
+    quillane::UseLanguage(settings.languageCode);
     const auto stored = [&settings](const quillane::Monitor& monitor) {
         return quillane::FindMonitorCalibrationOf(settings.monitorCalibrations, monitor);
     };

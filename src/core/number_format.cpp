@@ -6,12 +6,36 @@
 
 namespace quillane {
 
-NumberStyle NumberStyleOf(std::string_view languageCode)
+NumberConvention NumberConventionOf(std::string_view languageCode)
 {
     const std::string_view language = languageCode.substr(0, 2);
-    if (language == "fr") return {',', "\u00a0", "\u00a0"};
-    if (language == "es" || language == "nl") return {',', " ", ""};
+    if (language == "fr") return NumberConvention::French;
+    if (language == "es") return NumberConvention::Spanish;
+    if (language == "nl") return NumberConvention::Dutch;
+    if (languageCode == "en_CA") return NumberConvention::Canadian;
+    if (languageCode == "en_US") return NumberConvention::American;
+    return NumberConvention::British;
+}
+
+NumberStyle NumberStyleOf(NumberConvention convention)
+{
+    switch (convention) {
+    case NumberConvention::French:
+        return {',', "\u00a0", "\u00a0"};
+    case NumberConvention::Spanish:
+    case NumberConvention::Dutch:
+        return {',', " ", ""};
+    case NumberConvention::British:
+    case NumberConvention::Canadian:
+    case NumberConvention::American:
+        break;
+    }
     return {};
+}
+
+NumberStyle NumberStyleOf(std::string_view languageCode)
+{
+    return NumberStyleOf(NumberConventionOf(languageCode));
 }
 
 std::string FormatFixed(double value, int decimals, const NumberStyle& style)

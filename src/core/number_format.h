@@ -16,8 +16,18 @@ struct NumberStyle {
     std::string beforePercentInSentence;
 };
 
-// The style of an interface language code ("fr", "nl", "en_GB", "default"); English for every code
-// it does not know.
+// Whose conventions an interface language writes numbers (and dates) by: the one decision that
+// both the readout's style and the dialog's locale follow.
+enum class NumberConvention { British, Canadian, American, French, Spanish, Dutch };
+
+// The convention of an interface language code ("fr", "nl_BE", "en_US", "default"): French,
+// Spanish and Dutch by their first two letters, en_CA and en_US their own, British for every
+// other code.
+NumberConvention NumberConventionOf(std::string_view languageCode);
+
+NumberStyle NumberStyleOf(NumberConvention convention);
+
+// The style of an interface language code.
 NumberStyle NumberStyleOf(std::string_view languageCode);
 
 // `value` with `decimals` digits after the separator, rounded as printf rounds; no digit grouping.

@@ -58,6 +58,19 @@ Density DensityFromPhysicalSize(int widthPixels, int heightPixels, double widthM
     return result;
 }
 
+Density DisplayCalibration(int widthPixels, int heightPixels, double widthMillimetres, double heightMillimetres,
+                           int logicalDpiX, int logicalDpiY)
+{
+    const Density physical = DensityFromPhysicalSize(widthPixels, heightPixels, widthMillimetres, heightMillimetres);
+    if (physical.accepted()) return physical;
+    // A display that gives nothing usable measures as a 96-dpi desktop.
+    constexpr int kFallbackDensity = 96;
+    const auto logical = [](int dpi) {
+        return dpi >= kTypedCalibrationMin && dpi <= kTypedCalibrationMax ? dpi : kFallbackDensity;
+    };
+    return Density{logical(logicalDpiX), logical(logicalDpiY), DensityRefusal::None};
+}
+
 Density DensityFromKnownLength(int lengthPixels, double length, LengthUnit unit)
 {
     if (lengthPixels <= 0 || !(length > 0) || !std::isfinite(length)) return Refused(DensityRefusal::NoSize);

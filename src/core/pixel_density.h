@@ -37,6 +37,12 @@ struct Density {
 Density DensityFromPhysicalSize(int widthPixels, int heightPixels, double widthMillimetres,
                                 double heightMillimetres);
 
+// The calibration a monitor has before the user sets one (a first start, Defaults, Reset): its
+// reported size where that is believable, else the desktop's logical dots per inch (192 on a
+// desktop at 200%), else 96. Always accepted, and within what the settings may hold.
+Density DisplayCalibration(int widthPixels, int heightPixels, double widthMillimetres, double heightMillimetres,
+                           int logicalDpiX, int logicalDpiY);
+
 enum class LengthUnit { Millimetre, Centimetre, Inch };
 
 // Pixels per inch along one axis from a length in pixels that the user says is `length` units

@@ -5,6 +5,7 @@
 #include "measure/measure_overlay.h"
 #include "platform/monitor_calibration_file.h"
 #include "platform/screen_capture.h"
+#include "platform/start_settings_reader.h"
 #include "platform/translation.h"
 
 #include <QApplication>
@@ -77,24 +78,20 @@ private:
 
 } // namespace
 
-MeasureSettings ReadMeasureSettings(const FileLocations& files)
+MeasureSettings MeasureSettingsOf(const StartSettings& start)
 {
-    const RulerSettings defaults = DefaultSettings(StringTable::Builtin());
-    RulerSettings settings = defaults;
-    const QString path = files.dataFolder() + QStringLiteral("dat");
-    const std::optional<SettingsRecord> record = ReadSettingsFile(path.toStdString());
-    if (record) settings = RepairLoadedSettings(DecodeSettings(*record), defaults);
     MeasureSettings result;
-    result.unit = WrapUnits(settings.Units);
-    // Without settings it measures as a first start of the ruler would.
-    if (!record && DesktopMeasuresInMetric()) result.unit = ruCentimetre;
-    result.calibration.pixelsPerInchX = settings.PixelsPerInchX;
-    result.calibration.pixelsPerInchY = settings.PixelsPerInchY;
-    result.languageCode = QString::fromLatin1(settings.LanguageCode.data(),
-                                              static_cast<qsizetype>(settings.LanguageCode.size()));
-    result.monitorCalibrations =
-        ReadMonitorCalibrationFile((files.dataFolder() + QStringLiteral("monitors")).toStdString());
+    result.unit = WrapUnits(start.settings.Units);
+    result.calibration.pixelsPerInchX = start.settings.PixelsPerInchX;
+    result.calibration.pixelsPerInchY = start.settings.PixelsPerInchY;
+    result.languageCode = StartLanguageOf(start);
+    result.monitorCalibrations = start.monitorCalibrations;
     return result;
+}
+
+MeasureSettings ReadMeasureSettings(const FileLocations& files, const Desktop* desktop)
+{
+    return MeasureSettingsOf(ReadStartSettings(files, desktop));
 }
 
 namespace {

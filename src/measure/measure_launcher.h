@@ -3,6 +3,7 @@
 #include "core/axis_calibration.h"
 #include "core/monitor_calibrations.h"
 #include "core/ruler_types.h"
+#include "core/start_settings.h"
 #include "core/window_geometry.h"
 #include "platform/platform_services.h"
 
@@ -29,8 +30,11 @@ struct MeasureSettings {
 // A monitor's own calibration, if it has one.
 using StoredCalibration = std::function<std::optional<MonitorCalibration>(const Monitor&)>;
 
-// Reads the settings file (never writes it); the defaults where it is missing or damaged.
-MeasureSettings ReadMeasureSettings(const FileLocations& files);
+// What the overlay takes from the settings as a start sees them.
+MeasureSettings MeasureSettingsOf(const StartSettings& start);
+
+// Reads the settings files (never writes them) as ReadStartSettings does.
+MeasureSettings ReadMeasureSettings(const FileLocations& files, const Desktop* desktop = nullptr);
 
 // Why no overlay opened, in the interface language: empty when the user cancelled the desktop's
 // screenshot. `refusalKept`: the desktop keeps the user's refusal (ScreenCapture::forgetRefusal).

@@ -10,6 +10,7 @@
 #include "platform/translation.h"
 #include "ruler/ruler_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -74,6 +75,7 @@ void TPagesDlg::setUpCalibratePage()
     KnownLengthSetBtn = ui.KnownLengthSetBtn;
     BankCardBtn = ui.BankCardBtn;
     StretchBtn = ui.StretchBtn;
+    OneAxisBox = ui.OneAxisBox;
     RulerLengthLbl = ui.RulerLengthLbl;
     CalibrationMessage = ui.CalibrationMessage;
     for (QLabel* message : {RulerLengthLbl, CalibrationMessage}) {
@@ -96,6 +98,7 @@ void TPagesDlg::setUpCalibratePage()
     });
     connect(KnownLengthEdit, &QDoubleSpinBox::valueChanged, this, &TPagesDlg::showRulerLength);
     connect(KnownLengthUnit, &QComboBox::currentIndexChanged, this, &TPagesDlg::showRulerLength);
+    connect(OneAxisBox, &QCheckBox::toggled, this, &TPagesDlg::showRulerLength);
     connect(MonitorSizeBtn, &QPushButton::clicked, this, &TPagesDlg::MonitorSizeBtnClick);
     connect(KnownLengthSetBtn, &QPushButton::clicked, this, &TPagesDlg::KnownLengthSetBtnClick);
     connect(BankCardBtn, &QPushButton::clicked, this, &TPagesDlg::BankCardBtnClick);
@@ -152,6 +155,14 @@ void TPagesDlg::showRulerLength()
                                         .arg(length)
                                         .arg(knownLengthText())
                                         .arg(density.x));
+    } else if (!OneAxisBox->isChecked()) {
+        showWrapped(RulerLengthLbl, _("The ruler is %1 pixels long: as %2 it makes both calibrations %3 pixels per inch "
+                                      "(now %4 across, %5 down).")
+                                        .arg(length)
+                                        .arg(knownLengthText())
+                                        .arg(density.x)
+                                        .arg(Form1.PixelsPerInchX)
+                                        .arg(Form1.PixelsPerInchY));
     } else {
         const QString text = horizontal
             ? _("The ruler is %1 pixels long: as %2 it makes the horizontal calibration %3 pixels per inch (now %4).")
@@ -237,14 +248,28 @@ void TPagesDlg::KnownLengthSetBtnClick()
             _("That gives %1 pixels per inch, outside 50 to 600: check the length and the ruler's ends.").arg(density.x));
         return;
     }
-    int& calibration = horizontal ? Form1.PixelsPerInchX : Form1.PixelsPerInchY;
-    const int was = calibration;
-    calibration = density.x;
-    showCalibrationMessage(_("Set from %1 over %2 pixels: %3 pixels per inch, was %4.")
-                               .arg(knownLengthText())
-                               .arg(length)
-                               .arg(density.x)
-                               .arg(was));
+    if (OneAxisBox->isChecked()) {
+        int& calibration = horizontal ? Form1.PixelsPerInchX : Form1.PixelsPerInchY;
+        const int was = calibration;
+        calibration = density.x;
+        showCalibrationMessage(_("Set from %1 over %2 pixels: %3 pixels per inch, was %4.")
+                                   .arg(knownLengthText())
+                                   .arg(length)
+                                   .arg(density.x)
+                                   .arg(was));
+    } else {
+        // Pixels are square on nearly every screen: one length calibrates both axes.
+        const int wasX = Form1.PixelsPerInchX;
+        const int wasY = Form1.PixelsPerInchY;
+        Form1.PixelsPerInchX = density.x;
+        Form1.PixelsPerInchY = density.x;
+        showCalibrationMessage(_("Set from %1 over %2 pixels: %3 pixels per inch on both axes, was %4 across, %5 down.")
+                                   .arg(knownLengthText())
+                                   .arg(length)
+                                   .arg(density.x)
+                                   .arg(wasX)
+                                   .arg(wasY));
+    }
     calibrationChanged();
 }
 

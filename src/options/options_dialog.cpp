@@ -3,6 +3,7 @@
 #include "ui_options_dialog.h"
 
 #include "options/dialog_pictures.h"
+#include "core/number_format.h"
 #include "platform/exception_display.h"
 #include "platform/help_launcher.h"
 #include "platform/qt_canvas.h"
@@ -465,7 +466,9 @@ void TPagesDlg::SpeedButton5Click()
     // A file that cannot go is simply loaded again.
     if (!MarkedReadOnly(path)) QFile::remove(path);
     try {
-        Form1.LoadSettings();
+        // Colours, modes, size, place and unit as a first start has them; the language shown
+        // and the calibration stay.
+        Form1.LoadSettings(true);
     } catch (const std::exception& e) {
         // The ruler hides itself while it applies settings; it must not stay hidden after a failure.
         Form1.setVisible(true);
@@ -474,7 +477,6 @@ void TPagesDlg::SpeedButton5Click()
     }
     Form1.Marker->setPenColour(ComplementColour(Form1.BackgroundColor));
     Form1.Repaint();
-    Form1.RememberCalibration();
     if (ui_) ShowCalibration();
 }
 
@@ -490,8 +492,10 @@ void TPagesDlg::TrackBar1Change()
 {
     const int position = TrackBar1->value();
     Form1.SetAlphaBlendValue(static_cast<std::uint8_t>(position));
-    const QString percent = InterfaceLocale().toString(position * 100.0 / 255.0, 'f', 2) +
-                            QString::fromStdString(CurrentNumberStyle().beforePercentInSentence) + QLatin1Char('%');
+    const NumberStyle& style = CurrentNumberStyle();
+    const QString percent = QString::fromStdString(FormatFixed(position * 100.0 / 255.0, 2, style) +
+                                                   style.beforePercentInSentence) +
+                            QLatin1Char('%');
     Label3->setText(_("%1 Opaque").arg(percent));
 }
 
@@ -540,7 +544,7 @@ void TPagesDlg::UpdateCalibrationControls()
     // Pixels and percent of the screen do not depend on the calibration.
     const bool calibrated = Form1.Units != ruPixel && Form1.Units != ruPercent;
     for (QWidget* control : std::initializer_list<QWidget*>{HorizontalPpiEdit, VerticalPpiEdit, MonitorSizeBtn, KnownLengthEdit,
-                                                            KnownLengthUnit, KnownLengthSetBtn, BankCardBtn, StretchBtn})
+                                                            KnownLengthUnit, KnownLengthSetBtn, BankCardBtn, StretchBtn, OneAxisBox})
         control->setEnabled(calibrated);
     ShowCalibration();
     showRulerLength();

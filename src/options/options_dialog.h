@@ -142,6 +142,8 @@ public:
     QPushButton* KnownLengthSetBtn = nullptr;
     QPushButton* BankCardBtn = nullptr;
     QPushButton* StretchBtn = nullptr;
+    // A known length sets both axes unless the user asks for the ruler's axis alone.
+    QCheckBox* OneAxisBox = nullptr;
     // The ruler's length in pixels and what the typed length makes of it, or why the unit needs
     // no calibration.
     QLabel* RulerLengthLbl = nullptr;

@@ -119,18 +119,41 @@ bool WriteMonitorCalibrationFile(const std::filesystem::path& path, const std::v
     return ReplaceFileContents(path, FormatMonitorCalibrations(calibrations));
 }
 
+MonitorCalibrationMemory::Stamp MonitorCalibrationMemory::stampNow() const
+{
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return Stamp{};
+    return Stamp{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+                 static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                 static_cast<long long>(info.st_mtim.tv_nsec), true};
+}
+
+void MonitorCalibrationMemory::readKnown()
+{
+    // Stamped first: a save that lands between the two is seen at the next refresh.
+    stamp_ = stampNow();
+    known_ = ReadMonitorCalibrationFile(path_);
+}
+
+bool MonitorCalibrationMemory::refresh()
+{
+    if (!known_ || stampNow() == stamp_) return false;
+    known_.reset();
+    return true;
+}
+
 std::optional<MonitorCalibration> MonitorCalibrationMemory::find(const Monitor& monitor)
 {
     const std::string key = MonitorKeyOf(monitor);
     if (const std::optional<MonitorCalibration> mine = FindMonitorCalibration(changed_, key)) return mine;
-    if (!known_) known_ = ReadMonitorCalibrationFile(path_);
+    if (!known_) readKnown();
     return FindMonitorCalibrationOf(*known_, monitor);
 }
 
 std::optional<MonitorCalibration> MonitorCalibrationMemory::find(const std::string& key)
 {
     if (const std::optional<MonitorCalibration> mine = FindMonitorCalibration(changed_, key)) return mine;
-    if (!known_) known_ = ReadMonitorCalibrationFile(path_);
+    if (!known_) readKnown();
     return FindMonitorCalibration(*known_, key);
 }
 
@@ -151,6 +174,7 @@ bool MonitorCalibrationMemory::save()
     std::vector<MonitorCalibration> merged = std::move(*current);
     for (auto it = changed_.rbegin(); it != changed_.rend(); ++it) RememberMonitorCalibration(merged, *it);
     if (!WriteMonitorCalibrationFile(path_, merged)) return false;
+    stamp_ = stampNow();
     known_ = std::move(merged);
     changed_.clear();
     return true;

@@ -63,6 +63,9 @@ public:
     // The same for a monitor, found as FindMonitorCalibrationOf finds it.
     std::optional<MonitorCalibration> find(const Monitor& monitor);
     void remember(const MonitorCalibration& calibration);
+    // Forgets what was read when the file has been replaced or changed since (another ruler
+    // saved): true then. Costs one stat.
+    bool refresh();
     // Writes the file when this ruler changed something, under MonitorFileLock; true when there
     // was nothing to write. A file in place that could not be read is left as it is.
     bool save();
@@ -70,6 +73,16 @@ public:
 private:
     std::filesystem::path path_;
     std::optional<std::vector<MonitorCalibration>> known_;
+    // The file as it was when known_ was read or written; a save renames a new file in place.
+    struct Stamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, seconds = 0, nanoseconds = 0;
+        bool exists = false;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    Stamp stampNow() const;
+    void readKnown();
+    Stamp stamp_;
     // This ruler's changes, the latest first.
     std::vector<MonitorCalibration> changed_;
 };

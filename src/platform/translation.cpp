@@ -340,15 +340,27 @@ const NumberStyle& CurrentNumberStyle()
 
 QLocale InterfaceLocale()
 {
-    const QString& code = Current().code;
-    // The program's own English is British; en_CA and en_US keep their own ways.
-    QLocale locale(QLocale::English, QLocale::UnitedKingdom);
-    if (code == QLatin1String("en_CA")) locale = QLocale(QLocale::English, QLocale::Canada);
-    if (code == QLatin1String("en_US")) locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    const QString language = TranslatedLanguage();
-    if (language == QLatin1String("fr")) locale = QLocale(QLocale::French, QLocale::France);
-    if (language == QLatin1String("es")) locale = QLocale(QLocale::Spanish, QLocale::Spain);
-    if (language == QLatin1String("nl")) locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
+    QLocale locale;
+    switch (NumberConventionOf(Current().code.toStdString())) {
+    case NumberConvention::British:
+        locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+        break;
+    case NumberConvention::Canadian:
+        locale = QLocale(QLocale::English, QLocale::Canada);
+        break;
+    case NumberConvention::American:
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        break;
+    case NumberConvention::French:
+        locale = QLocale(QLocale::French, QLocale::France);
+        break;
+    case NumberConvention::Spanish:
+        locale = QLocale(QLocale::Spanish, QLocale::Spain);
+        break;
+    case NumberConvention::Dutch:
+        locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
+        break;
+    }
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
 }

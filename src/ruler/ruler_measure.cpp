@@ -16,6 +16,7 @@ void TForm1::MeasureOnScreen()
 {
     // A held key repeats: one overlay at a time.
     if (measureOverlay_ || measurePending_) return;
+    followStoredCalibration();
     // The ruler's own monitor measures with the calibration in force; another monitor with one of
     // its own measures with that, as the ruler would if it were moved there.
     const QRect here = RulerMonitor().geometry;

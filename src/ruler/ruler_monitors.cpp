@@ -3,6 +3,7 @@
 #include "core/defaults_table.h"
 #include "core/monitor_layout.h"
 #include "core/window_snap.h"
+#include "platform/start_settings_reader.h"
 #include "ruler/window_geometry.h"
 
 #include <QGuiApplication>
@@ -33,8 +34,10 @@ void TForm1::StepCalibration(bool horizontal, bool up)
 void TForm1::ResetCalibration()
 {
     const Monitor monitor = RulerMonitor();
-    PixelsPerInchX = monitor.dpiX;
-    PixelsPerInchY = monitor.dpiY;
+    // The rule a first start and the Defaults button follow too.
+    const Density display = DisplayCalibrationOf(monitor);
+    PixelsPerInchX = display.x;
+    PixelsPerInchY = display.y;
     ScreenWidth = monitor.geometry.width();
     ScreenHeight = monitor.geometry.height();
     PixelsPerPercentX = ScreenWidth * 0.01;
@@ -70,6 +73,14 @@ void TForm1::RememberCalibration()
 {
     calibratedMonitor_ = MonitorKeyOf(RulerMonitor());
     monitorCalibrations().remember(MonitorCalibration{calibratedMonitor_, PixelsPerInchX, PixelsPerInchY});
+    // A file that cannot be written now is tried again at close.
+    monitorCalibrations().save();
+}
+
+void TForm1::followStoredCalibration()
+{
+    if (!monitorCalibrations_ || calibratedMonitor_.empty()) return;
+    if (monitorCalibrations_->refresh()) takeStoredCalibration(RulerMonitor());
 }
 
 MonitorCalibrationMemory& TForm1::monitorCalibrations()
@@ -99,6 +110,7 @@ void TForm1::measureMonitor()
 {
     const Monitor monitor = RulerMonitor();
     followMonitorCalibration(monitor);
+    followStoredCalibration();
     const QSize size = monitor.geometry.size();
     const int dpi = monitor.dpiY > 0 ? monitor.dpiY : fontDpi_;
     if (size == QSize(ScreenWidth, ScreenHeight) && dpi == fontDpi_) return;
@@ -138,6 +150,13 @@ void TForm1::watchScreens()
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, later);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, later);
+}
+
+void TForm1::enterEvent(QEnterEvent* event)
+{
+    // The pointer comes to measure: with another ruler's calibration if one was set meanwhile.
+    followStoredCalibration();
+    QWidget::enterEvent(event);
 }
 
 void TForm1::moveEvent(QMoveEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/defaults_table.h"
 #include "core/ruler_sizes.h"
+#include "platform/start_settings_reader.h"
 #include "platform/translation.h"
 #include "ruler/window_geometry.h"
 
@@ -66,27 +67,32 @@ void TForm1::ApplyDefaults()
     quillane::ApplyDefaults(StringTable::Builtin(), target);
 }
 
-void TForm1::LoadSettings()
+void TForm1::LoadSettings(bool keepLanguageAndCalibration)
 {
     ProgramPath = services_.files->programFolder();
+    const QString shownLanguage = LanguageCode;
+    const int calibrationX = PixelsPerInchX;
+    const int calibrationY = PixelsPerInchY;
     setVisible(false);
-    const std::optional<SettingsRecord> record = ReadSettingsFile(SettingsPath().toStdString());
-    settingsFileRead_ = record.has_value();
-    if (record) {
-        SettingsBuffer = *record;
+    const StartSettings start = ReadStartSettings(*services_.files, services_.desktop, textScale());
+    if (start.record) {
+        SettingsBuffer = *start.record;
         WindowSettingsTarget target(*this);
-        // A stored size that cannot be used is replaced as a first start would size the ruler.
-        RulerSettings defaults = DefaultSettings(StringTable::Builtin());
-        defaults.Width = ScaledPixels(defaults.Width, textScale());
-        defaults.Height = ScaledPixels(defaults.Height, textScale());
-        ApplySettings(RepairLoadedSettings(DecodeSettings(SettingsBuffer), defaults,
-                                           MonitorRects(services_.desktop->monitors())),
-                      target);
+        ApplySettings(start.settings, target);
     } else {
         ApplyDefaults();
-        // A first start measures as the desktop does; the Defaults button keeps inches.
-        if (DesktopMeasuresInMetric()) SetUnits(ruCentimetre);
+        SetUnits(start.settings.Units);
+        PixelsPerInchX = start.settings.PixelsPerInchX;
+        PixelsPerInchY = start.settings.PixelsPerInchY;
     }
+    LanguageCode = StartLanguageOf(start);
+    if (keepLanguageAndCalibration) {
+        LanguageCode = shownLanguage;
+        PixelsPerInchX = calibrationX;
+        PixelsPerInchY = calibrationY;
+    }
+    // Numbers on the first paint are written the way the language writes them.
+    UseLanguage(LanguageCode);
     setVisible(true);
     measureMonitor();
     // Showing may already have drawn the face at its new size.

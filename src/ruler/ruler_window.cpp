@@ -168,14 +168,7 @@ void TForm1::buildMenu()
 
 void TForm1::FormCreate()
 {
-    // A first start speaks the desktop's language; a stored choice always wins.
-    if (!settingsFileRead_) {
-        const auto read = [](const char* name) -> std::optional<std::string> {
-            if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
-            return qgetenv(name).toStdString();
-        };
-        if (const std::optional<std::string> code = DesktopLanguage(read)) LanguageCode = QString::fromStdString(*code);
-    }
+    // LoadSettings chose the language: a first start the desktop's, else the stored one.
     if (LanguageCode.isEmpty()) LanguageCode = QStringLiteral("default");
     UseLanguage(LanguageCode);
     TranslateComponent(this);

@@ -68,7 +68,8 @@ public:
     void SetSkeleton(bool value);
     void ToggleStayOnTop();
     void PaintReadout();
-    void LoadSettings();
+    // The Defaults button keeps the language shown and the calibration in force.
+    void LoadSettings(bool keepLanguageAndCalibration = false);
     void SaveSettings();
     // The record SaveSettings would write now.
     SettingsRecord EncodedSettings() const;
@@ -89,9 +90,12 @@ public:
     // Monitors came, went or changed: a ruler left on none returns to the primary one, and the
     // screen measures follow the ruler's monitor.
     void MonitorsChanged();
-    // Keeps the calibration in force as the ruler's monitor's own, for when the ruler comes back
-    // to it; the file is written with the settings.
+    // Keeps the calibration in force as the ruler's monitor's own and writes the file at once:
+    // other rulers and the overlay alone measure with it from then on.
     void RememberCalibration();
+    // Takes another ruler's newer calibration for this monitor, if the file changed since it was
+    // read; a look at the file's status otherwise.
+    void followStoredCalibration();
     // The file of each monitor's calibration, beside the settings file.
     QString MonitorCalibrationPath() const;
 
@@ -179,6 +183,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -245,8 +250,6 @@ private:
     std::unique_ptr<MonitorCalibrationMemory> monitorCalibrations_;
     // The monitor whose calibration PixelsPerInchX and PixelsPerInchY hold.
     std::string calibratedMonitor_;
-    // The last LoadSettings found a settings file it could use.
-    bool settingsFileRead_ = false;
 
     DragKind drag_ = DragKind::None;
     QPoint pressGlobal_;

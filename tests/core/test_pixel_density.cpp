@@ -102,5 +102,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {999999, 999999, DensityRefusal::OutOfRange}}),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
 
+struct DisplayCase {
+    std::string name;
+    double widthMillimetres;
+    double heightMillimetres;
+    int logicalDpi;
+    int expectedX;
+    int expectedY;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayCalibrationOfAMonitor : public ::testing::TestWithParam<DisplayCase> {};
+
+// First start, Defaults and Reset all take this: the monitor's believable size, else the desktop's
+// dots per inch (192 at 200%), else 96.
+TEST_P(DisplayCalibrationOfAMonitor, TakesTheSizeFirstThenTheDesktop)
+{
+    const DisplayCase& c = GetParam();
+    const Density got = DisplayCalibration(1920, 1080, c.widthMillimetres, c.heightMillimetres, c.logicalDpi, c.logicalDpi);
+    EXPECT_TRUE(got.accepted());
+    EXPECT_EQ(got.x, c.expectedX);
+    EXPECT_EQ(got.y, c.expectedY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, DisplayCalibrationOfAMonitor,
+    ::testing::Values(DisplayCase{"real_size_at_96", 309, 174, 96, 158, 158},
+                      DisplayCase{"real_size_at_192", 309, 174, 192, 158, 158},
+                      DisplayCase{"no_size_at_96", 0, 0, 96, 96, 96},
+                      DisplayCase{"no_size_at_192", 0, 0, 192, 192, 192},
+                      DisplayCase{"placeholder_at_192", 160, 90, 192, 192, 192},
+                      DisplayCase{"nan_at_144", kNaN, kNaN, 144, 144, 144},
+                      DisplayCase{"nothing_usable", 0, 0, 0, 96, 96},
+                      DisplayCase{"absurd_desktop_value", 0, 0, 1000000, 96, 96}),
+    [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace quillane

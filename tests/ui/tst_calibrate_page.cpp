@@ -1,13 +1,17 @@
 // The Calibrate page's values, the calibration from the monitor's size and from a known length,
 // and each monitor keeping its own calibration, on fake monitors of chosen physical sizes.
 #include "ruler_fixture.h"
+#include "measure/measure_launcher.h"
 #include "options/options_dialog.h"
+#include "platform/monitor_calibration_file.h"
 #include "ruler/ruler_window.h"
 
 #include <QComboBox>
 #include <QLocale>
 #include <QDir>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -238,22 +242,29 @@ private slots:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<double>("length");
         QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("oneAxis");
         QTest::addColumn<int>("expectedX");
         QTest::addColumn<int>("expectedY");
-        // The default ruler is 622 pixels long.
-        QTest::newRow("horizontal, 10 cm") << int(roHorizontal) << 10.0 << 1 << 158 << 96;
-        QTest::newRow("horizontal, 131.7 mm") << int(roHorizontal) << 131.7 << 0 << 120 << 96;
-        QTest::newRow("vertical, 5.18 in") << int(roVertical) << 5.18 << 2 << 96 << 120;
+        // The default ruler is 622 pixels long. Pixels are square: both axes unless asked.
+        QTest::newRow("horizontal, 10 cm") << int(roHorizontal) << 10.0 << 1 << false << 158 << 158;
+        QTest::newRow("vertical, 5.18 in") << int(roVertical) << 5.18 << 2 << false << 120 << 120;
+        QTest::newRow("horizontal, 10 cm, its axis only") << int(roHorizontal) << 10.0 << 1 << true << 158 << 96;
+        QTest::newRow("horizontal, 131.7 mm, its axis only") << int(roHorizontal) << 131.7 << 0 << true << 120 << 96;
+        QTest::newRow("vertical, 5.18 in, its axis only") << int(roVertical) << 5.18 << 2 << true << 96 << 120;
     }
     void fromAKnownLengthOnTheLongAxis()
     {
         QFETCH(int, orientation);
         QFETCH(double, length);
         QFETCH(int, unit);
+        QFETCH(bool, oneAxis);
         QFETCH(int, expectedX);
         QFETCH(int, expectedY);
         form_->SetOrientation(static_cast<RulerOrientation>(orientation));
         showCalibratePage();
+        QVERIFY(dlg_->OneAxisBox->isVisible());
+        QVERIFY(!dlg_->OneAxisBox->isChecked());
+        dlg_->OneAxisBox->setChecked(oneAxis);
         dlg_->KnownLengthEdit->setValue(length);
         dlg_->KnownLengthUnit->setCurrentIndex(unit);
         dlg_->KnownLengthSetBtn->click();
@@ -282,10 +293,12 @@ private slots:
         QCOMPARE(form_->PixelsPerInchX, 96);
         const QString before = dlg_->RulerLengthLbl->text();
         QVERIFY2(before.contains(u"529 pixels"_s) && before.contains(u"85.60 mm"_s) && before.contains(u"157"_s)
-                     && before.contains(u"(now 96)"_s),
+                     && before.contains(u"(now 96 across, 96 down)"_s),
                  qPrintable(before));
         dlg_->KnownLengthSetBtn->click();
         QCOMPARE(form_->PixelsPerInchX, 157);
+        // One card calibrates both axes: a square box then reads square.
+        QCOMPARE(form_->PixelsPerInchY, 157);
         const QString after = dlg_->CalibrationMessage->text();
         QVERIFY2(after.contains(u"85.60 mm"_s) && after.contains(u"529 pixels"_s) && after.contains(u"157 pixels per inch"_s)
                      && after.contains(u"was 96"_s),
@@ -461,18 +474,19 @@ private slots:
         dlg_->KnownLengthEdit->setValue(10);
         dlg_->KnownLengthUnit->setCurrentIndex(1);
         dlg_->KnownLengthSetBtn->click();
-        QCOMPARE(roundTrip(), std::pair(158, 96));
+        QCOMPARE(roundTrip(), std::pair(158, 158));
 
         form_->move(100, 100);
         typeInto(dlg_->HorizontalPpiEdit, u"140"_s);
         QCOMPARE(form_->PixelsPerInchX, 140);
         dlg_->SpeedButton5Click();
         QCOMPARE(form_->pos(), QPoint(100, 100));  // the defaults' place, on the primary
-        QCOMPARE(form_->PixelsPerInchX, 96);
+        // Defaults leave the calibration alone: only Reset changes it.
+        QCOMPARE(form_->PixelsPerInchX, 140);
         form_->move(2000, 100);
         QCOMPARE(form_->PixelsPerInchX, 158);
         form_->move(100, 100);
-        QCOMPARE(form_->PixelsPerInchX, 96);
+        QCOMPARE(form_->PixelsPerInchX, 140);
     }
 
     void enterInTheLengthBoxSetsAndKeepsTheDialogOpen()
@@ -523,6 +537,93 @@ private slots:
         QTRY_COMPARE(form_->PixelsPerInchX, 150);
         QCOMPARE(form_->PixelsPerInchY, 151);
         QVERIFY(wholeInchTickAt(form_->FaceImage(), 150));
+    }
+
+    // Every way of setting it reaches the file at once: the overlay alone and the other rulers
+    // of the user measure with it while this ruler is still open.
+    void aCalibrationReachesTheFileAndTheOtherRulersAtOnce_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("expectedX");
+        QTest::addColumn<int>("expectedY");
+        QTest::newRow("arrow") << 0 << 97 << 96;
+        QTest::newRow("typed") << 1 << 106 << 96;
+        QTest::newRow("known length") << 2 << 158 << 158;
+        QTest::newRow("monitor's size") << 3 << 158 << 158;
+        QTest::newRow("reset") << 4 << 96 << 96;
+    }
+    void aCalibrationReachesTheFileAndTheOtherRulersAtOnce()
+    {
+        QFETCH(int, way);
+        QFETCH(int, expectedX);
+        QFETCH(int, expectedY);
+        TForm1 other(fakes_->services());
+        QTest::qWait(20);
+        showCalibratePage();
+        if (way == 4) typeInto(dlg_->HorizontalPpiEdit, u"150"_s);
+        switch (way) {
+        case 0: dlg_->HUpDown->Press(true); break;
+        case 1: typeInto(dlg_->HorizontalPpiEdit, u"106"_s); break;
+        case 2:
+            dlg_->KnownLengthEdit->setValue(10);
+            dlg_->KnownLengthUnit->setCurrentIndex(1);
+            dlg_->KnownLengthSetBtn->click();
+            break;
+        case 3:
+            fakes_->desktop.physicalSize = QSizeF(309, 174);
+            dlg_->MonitorSizeBtn->click();
+            break;
+        default: dlg_->SpeedButton2->click(); break;
+        }
+        QCOMPARE(form_->PixelsPerInchX, expectedX);
+        QCOMPARE(form_->PixelsPerInchY, expectedY);
+
+        const MeasureSettings alone = ReadMeasureSettings(fakes_->files, &fakes_->desktop);
+        const std::optional<MonitorCalibration> stored =
+            FindMonitorCalibrationOf(alone.monitorCalibrations, fakes_->desktop.monitors().front());
+        QVERIFY(stored.has_value());
+        QCOMPARE(std::pair(stored->x, stored->y), std::pair(expectedX, expectedY));
+
+        // The other ruler measures with it as soon as the pointer comes to it.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), other.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&other, &enter);
+        QCOMPARE(std::pair(other.PixelsPerInchX, other.PixelsPerInchY), std::pair(expectedX, expectedY));
+        QVERIFY(wholeInchTickAt(other.FaceImage(), expectedX));
+    }
+
+    // The display's own value is one rule for a first start, the Defaults button and Reset: the
+    // monitor's believable size, else the desktop's dots per inch.
+    void firstStartDefaultsAndResetAgree_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSizeF>("millimetres");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("96 dpi, 96-dpi size") << 96 << QSizeF(508, 286) << 96;
+        QTest::newRow("192 dpi, no size") << 192 << QSizeF() << 192;
+        QTest::newRow("192 dpi, placeholder size") << 192 << QSizeF(160, 90) << 192;
+        QTest::newRow("192 dpi, 192-dpi size") << 192 << QSizeF(254, 143) << 192;
+        QTest::newRow("96 dpi, 14-inch size") << 96 << QSizeF(309, 174) << 158;
+    }
+    void firstStartDefaultsAndResetAgree()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QSizeF, millimetres);
+        QFETCH(int, expected);
+        dlg_.reset();
+        form_.reset();
+        fakes_->desktop.dpiX = dpi;
+        fakes_->desktop.dpiY = dpi;
+        fakes_->desktop.physicalSize = millimetres;
+        form_ = std::make_unique<TForm1>(fakes_->services());
+        dlg_ = std::make_unique<TPagesDlg>(*form_);
+        QCOMPARE(std::pair(form_->PixelsPerInchX, form_->PixelsPerInchY), std::pair(expected, expected));
+        QCOMPARE(ReadMeasureSettings(fakes_->files, &fakes_->desktop).calibration.pixelsPerInchX, expected);
+        showCalibratePage();
+        typeInto(dlg_->HorizontalPpiEdit, u"300"_s);
+        dlg_->SpeedButton2->click();
+        QCOMPARE(std::pair(form_->PixelsPerInchX, form_->PixelsPerInchY), std::pair(expected, expected));
+        dlg_->SpeedButton5Click();
+        QCOMPARE(std::pair(form_->PixelsPerInchX, form_->PixelsPerInchY), std::pair(expected, expected));
     }
 
     // Whatever lies where the file belongs, the ruler starts, calibrates and closes as usual.

@@ -155,9 +155,19 @@ private slots:
             FakeServices fakes;
             TForm1 form(fakes.services());
             QCOMPARE(int(form.Units), units);
-            // The Defaults button brings back the ruler's own default, whatever the desktop.
+            // The defaults table alone holds inches, whatever the desktop.
             form.ApplyDefaults();
             QCOMPARE(int(form.Units), int(ruInch));
+        }
+        {
+            // The Defaults button gives the unit a first start gives on this desktop.
+            FakeServices fakes;
+            WriteSettings(fakes, "default");
+            TForm1 form(fakes.services());
+            form.SetUnits(ruPixel);
+            TPagesDlg dialog(form);
+            dialog.SpeedButton5Click();
+            QCOMPARE(int(form.Units), units);
         }
         {
             // The overlay opened alone measures as that first start would.
@@ -172,6 +182,76 @@ private slots:
             QCOMPARE(int(form.Units), int(ruInch));
             QCOMPARE(int(ReadMeasureSettings(fakes.files).unit), int(ruInch));
         }
+        UseLanguage(QStringLiteral("default"));
+    }
+
+    // The first paint already writes numbers as the ruler's language does, on a first start and
+    // after a restart alike: a later paint of the same ruler draws the very same face.
+    void theFirstPaintWritesTheLanguagesDecimalSign_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("French, restarted") << "fr"_ba << QByteArray() << u","_s;
+        QTest::newRow("French, first start") << QByteArray() << "fr_FR.UTF-8"_ba << u","_s;
+        QTest::newRow("Dutch, restarted") << "nl"_ba << QByteArray() << u","_s;
+        QTest::newRow("English, restarted") << "en_GB"_ba << QByteArray() << u"."_s;
+    }
+    void theFirstPaintWritesTheLanguagesDecimalSign()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, desktop);
+        QFETCH(QString, separator);
+        const ScopedVariable all("LC_ALL", QByteArray());
+        const ScopedVariable language("LANGUAGE", QByteArray());
+        const ScopedVariable messages("LC_MESSAGES", desktop);
+        const ScopedVariable main("LANG", desktop);
+        UseLanguage(QStringLiteral("en_GB"));
+        FakeServices fakes;
+        if (!stored.isNull()) WriteSettings(fakes, stored.toStdString());
+        TForm1 form(fakes.services());
+        form.SetUnits(ruCentimetre);
+        const QImage first = form.FaceImage();
+        QCOMPARE(QString(QLatin1Char(CurrentNumberStyle().decimalSeparator)), separator);
+        form.FormPaint();
+        QVERIFY(form.FaceImage() == first);
+        UseLanguage(QStringLiteral("default"));
+    }
+
+    // The readout's style and the dialog's locale come from one decision about the language.
+    void theDialogsLocaleAndTheReadoutShareTheDecimalSign_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char* code : {"default", "en_GB", "en_US", "en_CA", "fr", "fr_BE", "es", "nl", "de", "xx_YY", ""})
+            QTest::newRow(code[0] ? code : "empty") << QString::fromLatin1(code);
+    }
+    void theDialogsLocaleAndTheReadoutShareTheDecimalSign()
+    {
+        QFETCH(QString, code);
+        UseLanguage(code);
+        QCOMPARE(InterfaceLocale().decimalPoint(), QString(QLatin1Char(CurrentNumberStyle().decimalSeparator)));
+        UseLanguage(QStringLiteral("default"));
+    }
+
+    // Defaults reset the look and the unit, never the language the ruler speaks.
+    void defaultsKeepTheLanguageShown()
+    {
+        const ScopedVariable all("LC_ALL", QByteArray());
+        const ScopedVariable language("LANGUAGE", QByteArray());
+        const ScopedVariable main("LANG", "fr_FR.UTF-8"_ba);
+        FakeServices fakes;
+        WriteSettings(fakes, "nl");
+        TForm1 form(fakes.services());
+        QCOMPARE(form.LanguageCode, u"nl"_s);
+        TPagesDlg dialog(form);
+        dialog.SpeedButton5Click();
+        QCOMPARE(form.LanguageCode, u"nl"_s);
+        QCOMPARE(CurrentLanguage(), u"nl"_s);
+        form.SaveSettings();
+        const std::optional<SettingsRecord> record =
+            ReadSettingsFile((fakes.files.dataFolder() + QStringLiteral("dat")).toStdString());
+        QVERIFY(record.has_value());
+        QCOMPARE(DecodeSettings(*record).LanguageCode, std::string("nl"));
         UseLanguage(QStringLiteral("default"));
     }
 };
