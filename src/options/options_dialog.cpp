@@ -477,6 +477,9 @@ void TPagesDlg::SpeedButton5Click()
     }
     Form1.Marker->setPenColour(ComplementColour(Form1.BackgroundColor));
     Form1.Repaint();
+    // The kept calibration (or another ruler's newer one, taken as the settings loaded) stays
+    // the monitor's own.
+    Form1.RememberCalibration();
     if (ui_) ShowCalibration();
 }
 

@@ -1,6 +1,5 @@
 #include "ruler_window.h"
 
-#include "core/desktop_language.h"
 #include "core/ruler_sizes.h"
 #include "core/tiling_window_managers.h"
 #include "options/options_dialog.h"

@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         // Its own server: the other tests keep their 96-dpi desktop.
-        const QString display =
-            startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x2160x24")});
+        const QString display = startPrivateXvfb(
+            server_, QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x2160x24")} + serverArguments_);
         ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         savedDisplay_ = qgetenv("DISPLAY");
         qputenv("DISPLAY", display.toLocal8Bit());
@@ -66,6 +66,8 @@ protected:
         qputenv("DISPLAY", savedDisplay_);
     }
 
+    // More of Xvfb's arguments, for a test's own monitor.
+    QStringList serverArguments_;
     QTemporaryDir resources_;
     QProcess server_;
     QProcess windowManager_;
@@ -73,8 +75,8 @@ protected:
     std::unique_ptr<RulerProcess> ruler_ = std::make_unique<RulerProcess>();
 };
 
-// Twice today's ruler: 84 pixels thick, its whole-inch ticks 28 pixels long (at the defaults'
-// 96 pixels per inch: the calibration does not follow the text size).
+// Twice today's ruler: 84 pixels thick, its whole-inch ticks 28 pixels long (at 96 pixels per
+// inch, the size this monitor reports: the calibration follows the monitor, not the text size).
 TEST_F(HighDensityTest, FirstStartIsTwiceTodaysRuler)
 {
     ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
@@ -129,3 +131,29 @@ TEST_F(HighDensityTest, StoredRulerKeepsItsPixels)
 }
 
 } // namespace
+
+// A 200% panel that reports its real size (254 x 143 mm for 3840 x 2160 pixels): a first start
+// measures at the panel's 384 pixels per inch, as Reset would, so a centimetre is a real one.
+class HighDensityPanelTest : public HighDensityTest {
+protected:
+    HighDensityPanelTest() { serverArguments_ = {QStringLiteral("-dpi"), QStringLiteral("384")}; }
+};
+
+TEST_F(HighDensityPanelTest, FirstStartMeasuresAtThePanelsOwnDensity)
+{
+    ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
+    const QRect twice(100, 100, 1244, 84);
+    ASSERT_EQ(ruler_->waitForGeometry(twice), twice);
+    const QImage face = ruler_->waitForWindowImage(
+        [](const QImage& image) { return pixelAt(image, 384, 27) == kBlack && pixelAt(image, 768, 27) == kBlack; }, 20s);
+    EXPECT_EQ(pixelAt(face, 384, 27), kBlack) << "no whole-inch tick at 384 pixels";
+    EXPECT_EQ(pixelAt(face, 768, 27), kBlack) << "no second whole-inch tick at 768 pixels";
+    ASSERT_TRUE(ruler_->pressKey(QStringLiteral("Escape")));
+    ASSERT_EQ(ruler_->waitForExit(), 0);
+    const std::optional<QByteArray> saved = ruler_->readSettings();
+    ASSERT_TRUE(saved.has_value() && saved->size() == 72);
+    quillane::SettingsRecord record{};
+    std::copy(saved->begin(), saved->end(), record.begin());
+    EXPECT_EQ(quillane::DecodeSettings(record).PixelsPerInchX, 384);
+    EXPECT_EQ(quillane::DecodeSettings(record).PixelsPerInchY, 384);
+}

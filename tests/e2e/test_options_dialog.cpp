@@ -3,6 +3,7 @@
 
 #include "harness.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QThread>
 
@@ -154,6 +155,41 @@ TEST_F(OptionsDialog, CalibrationArrowsMoveTheInchTicksAtOnce)
                                         << rgbText(pixelAt(image, 100, 12));
     EXPECT_EQ(pixelAt(image, 96, 12), kFace) << "the tick of 96 pixels to the inch is still there";
     EXPECT_TRUE(inchTickAt(image, 200));
+}
+
+// A calibration reaches the file of monitors the moment it is set, while the ruler still runs:
+// a ruler started now measures with it.
+TEST_F(OptionsDialog, ACalibrationIsSharedWhileTheRulerRuns)
+{
+    openOptions();
+    ASSERT_FALSE(HasFatalFailure());
+    runTool(kXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog_}, 3s);
+    ASSERT_TRUE(runTool(kXdotool, {QStringLiteral("key"), QStringLiteral("ctrl+Tab")}).ok());
+    QThread::msleep(300);
+    for (int press = 0; press < 4; ++press) {
+        ASSERT_TRUE(clickOnPage(kHorizontalCalibrationUp));
+        QThread::msleep(100);
+    }
+    const QString path = ruler_.folder() + QStringLiteral("/monitors");
+    const auto stored = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return stored().contains("\n100 96 "); }, 5s)) << stored().toStdString();
+    EXPECT_TRUE(ruler_.running());
+
+    RulerProcess second;
+    second.setLaunch(ruler_.folder() + QStringLiteral("/quillane"), {});
+    ASSERT_TRUE(second.start()) << second.lastError().toStdString();
+    const auto inchTickAt = [](const QImage& image, int x) {
+        for (int row = 0; row < 14; ++row)
+            if (pixelAt(image, x, row) != kBlack) return false;
+        return true;
+    };
+    const QImage image = second.waitForWindowImage([&](const QImage& i) { return inchTickAt(i, 100); });
+    EXPECT_TRUE(inchTickAt(image, 100)) << "the second ruler does not measure at 100 pixels to the inch";
+    ASSERT_TRUE(second.pressKey(QStringLiteral("Escape")));
+    EXPECT_EQ(second.waitForExit(), 0);
 }
 
 TEST_F(OptionsDialog, OkClosesAndTheRulerKeepsTheChangeAfterARestart)
