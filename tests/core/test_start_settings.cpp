@@ -1,6 +1,7 @@
 // What a start makes of the settings record and the desktop: the one decision the ruler, the
 // overlay alone and the command line's language share.
 #include "core/defaults_table.h"
+#include "core/ruler_types.h"
 #include "core/start_settings.h"
 
 #include <gtest/gtest.h>

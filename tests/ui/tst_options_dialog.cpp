@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("Memo2") << u"GroupBox4"_s << QRect(16, 24, 329, 50) << u"Help on Calibration"_s << none;
         QTest::newRow("HUpDown") << u"GroupBox4"_s << QRect(352, 24, 78, 42) << u"Change horizontal calibration"_s << none;
         QTest::newRow("VUpDown") << u"GroupBox4"_s << QRect(448, 83, 42, 78) << u"Change vertical calibration"_s << none;
-        QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to the desktop's logical pixels per inch"_s << none;
+        QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to the monitor's reported size, else the desktop's pixels per inch"_s << none;
         QTest::newRow("Memo3") << u"TabSheet5"_s << QRect(12, 60, 500, 245) << none << u"Licence agreement for this programme"_s;
         for (const char* panel : {"Panel6", "Panel4", "Panel1", "Panel3", "Panel7"})
             QTest::newRow(panel) << QString() << QRect(0, 0, 530, 54) << none << none;
@@ -525,10 +525,17 @@ private slots:
         dlg_->HUpDown->Press(true);
         fakes_->desktop.dpiX = 110;
         fakes_->desktop.dpiY = 120;
+        // A monitor that reports no size of its own: the desktop's dots per inch.
+        fakes_->desktop.physicalSize = QSizeF();
         dlg_->show();
         QTest::mouseClick(dlg_->SpeedButton2, Qt::LeftButton);
         QCOMPARE(form_->PixelsPerInchX, 110);
         QCOMPARE(form_->PixelsPerInchY, 120);
+        // One that reports a believable size: that size.
+        fakes_->desktop.physicalSize = QSizeF(309, 174);
+        QTest::mouseClick(dlg_->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(form_->PixelsPerInchX, 158);
+        QCOMPARE(form_->PixelsPerInchY, 158);
     }
 
     // ---- Defaults ------------------------------------------------------------------------
