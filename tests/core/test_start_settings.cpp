@@ -145,10 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"a_size_larger_than_the_desktop_is_repaired",
                   [](StartFacts& f) {
                       RulerSettings s = Stored();
-                      s.Width = 30000;
+                      s.Width = 3000;
+                      s.Height = 2000;
                       f.record = RecordOf(s);
                   },
-                  [](const StartSettings& s) { EXPECT_EQ(s.settings.Width, Defaults().Width); }},
+                  [](const StartSettings& s) {
+                      EXPECT_EQ(s.settings.Width, Defaults().Width);
+                      EXPECT_EQ(s.settings.Height, Defaults().Height);
+                  }},
         StartCase{"a_place_off_every_monitor_is_repaired",
                   [](StartFacts& f) {
                       RulerSettings s = Stored();

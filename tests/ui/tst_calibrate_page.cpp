@@ -470,7 +470,8 @@ private slots:
         typeInto(dlg_->VerticalPpiEdit, u"130"_s);
         QCOMPARE(roundTrip(), std::pair(97, 130));
         dlg_->SpeedButton2->click();
-        QCOMPARE(roundTrip(), std::pair(96, 96));
+        // The display's own value: this monitor's believable 406 x 229 mm.
+        QCOMPARE(roundTrip(), std::pair(120, 120));
         dlg_->KnownLengthEdit->setValue(10);
         dlg_->KnownLengthUnit->setCurrentIndex(1);
         dlg_->KnownLengthSetBtn->click();
@@ -557,6 +558,9 @@ private slots:
         QFETCH(int, way);
         QFETCH(int, expectedX);
         QFETCH(int, expectedY);
+        // The monitor's reported size is part of its name: set before either ruler looks.
+        if (way == 3) fakes_->desktop.physicalSize = QSizeF(309, 174);
+        form_->MonitorsChanged();
         TForm1 other(fakes_->services());
         QTest::qWait(20);
         showCalibratePage();
@@ -569,10 +573,7 @@ private slots:
             dlg_->KnownLengthUnit->setCurrentIndex(1);
             dlg_->KnownLengthSetBtn->click();
             break;
-        case 3:
-            fakes_->desktop.physicalSize = QSizeF(309, 174);
-            dlg_->MonitorSizeBtn->click();
-            break;
+        case 3: dlg_->MonitorSizeBtn->click(); break;
         default: dlg_->SpeedButton2->click(); break;
         }
         QCOMPARE(form_->PixelsPerInchX, expectedX);

@@ -210,7 +210,7 @@ private slots:
         FakeServices fakes;
         if (!stored.isNull()) WriteSettings(fakes, stored.toStdString());
         TForm1 form(fakes.services());
-        form.SetUnits(ruCentimetre);
+        // Nothing may paint in between: the face as the first paint left it.
         const QImage first = form.FaceImage();
         QCOMPARE(QString(QLatin1Char(CurrentNumberStyle().decimalSeparator)), separator);
         form.FormPaint();
