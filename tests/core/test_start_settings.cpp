@@ -35,7 +35,8 @@ RulerSettings Stored()
 
 struct StartCase {
     std::string name;
-    // Changes the facts from a desktop with a stored ruler, en_US metric-free, no display value.
+    // Changes the facts from a stored Dutch ruler on a French metric desktop whose monitor gives
+    // 192 x 190 pixels per inch.
     std::function<void(StartFacts&)> facts;
     std::function<void(const StartSettings&)> check;
 };
