@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         // Its own server: the other tests keep their 96-dpi desktop.
-        const QString display = startPrivateXvfb(
-            server_, QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x2160x24")} + serverArguments_);
+        const QString display =
+            startPrivateXvfb(server_, {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x2160x24")});
         ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         savedDisplay_ = qgetenv("DISPLAY");
         qputenv("DISPLAY", display.toLocal8Bit());
@@ -47,6 +47,12 @@ protected:
             return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .out.contains("window id");
         })) << "openbox did not start";
+        if (!monitorSize_.isEmpty()) {
+            // After the window manager: before it, the server may not take the monitor.
+            const ToolResult monitor = runTool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("PANEL"),
+                                                                          monitorSize_ + QStringLiteral("+0+0"), QStringLiteral("screen")});
+            ASSERT_TRUE(monitor.ok()) << monitor.err.toStdString();
+        }
     }
 
     void TearDown() override
@@ -66,8 +72,9 @@ protected:
         qputenv("DISPLAY", savedDisplay_);
     }
 
-    // More of Xvfb's arguments, for a test's own monitor.
-    QStringList serverArguments_;
+    // The monitor's size in millimetres as RandR reports it ("WIDTH/MMxHEIGHT/MM"); empty keeps
+    // Xvfb's own, which gives 96 pixels per inch.
+    QString monitorSize_;
     QTemporaryDir resources_;
     QProcess server_;
     QProcess windowManager_;
@@ -136,7 +143,7 @@ TEST_F(HighDensityTest, StoredRulerKeepsItsPixels)
 // measures at the panel's 384 pixels per inch, as Reset would, so a centimetre is a real one.
 class HighDensityPanelTest : public HighDensityTest {
 protected:
-    HighDensityPanelTest() { serverArguments_ = {QStringLiteral("-dpi"), QStringLiteral("384")}; }
+    HighDensityPanelTest() { monitorSize_ = QStringLiteral("3840/254x2160/143"); }
 };
 
 TEST_F(HighDensityPanelTest, FirstStartMeasuresAtThePanelsOwnDensity)
@@ -144,10 +151,11 @@ TEST_F(HighDensityPanelTest, FirstStartMeasuresAtThePanelsOwnDensity)
     ASSERT_TRUE(ruler_->start()) << ruler_->lastError().toStdString();
     const QRect twice(100, 100, 1244, 84);
     ASSERT_EQ(ruler_->waitForGeometry(twice), twice);
+    // At 384 pixels per inch 96 pixels are a quarter inch: its tick is shorter than an inch's.
     const QImage face = ruler_->waitForWindowImage(
-        [](const QImage& image) { return pixelAt(image, 384, 27) == kBlack && pixelAt(image, 768, 27) == kBlack; }, 20s);
+        [](const QImage& image) { return pixelAt(image, 384, 27) == kBlack && pixelAt(image, 96, 27) == kFace; }, 20s);
     EXPECT_EQ(pixelAt(face, 384, 27), kBlack) << "no whole-inch tick at 384 pixels";
-    EXPECT_EQ(pixelAt(face, 768, 27), kBlack) << "no second whole-inch tick at 768 pixels";
+    EXPECT_EQ(pixelAt(face, 96, 27), kFace) << "a whole-inch tick at 96 pixels";
     ASSERT_TRUE(ruler_->pressKey(QStringLiteral("Escape")));
     ASSERT_EQ(ruler_->waitForExit(), 0);
     const std::optional<QByteArray> saved = ruler_->readSettings();
