@@ -97,14 +97,26 @@ private slots:
         QCOMPARE(file.readAll(), stored);
     }
 
-    void freshStartUsesNinetySixPixelsPerInchOnAnyDisplay()
+    // A first start and Reset take the same display value on any display: the monitor's
+    // believable size, else the desktop's dots per inch.
+    void freshStartAndResetAgreeOnAnyDisplay()
     {
         form_.reset();
         fakes_->desktop.dpiX = 120;
         fakes_->desktop.dpiY = 144;
+        {
+            // 1920 x 1080 on 508 x 286 mm: 96 pixels per inch, whatever the desktop says.
+            TForm1 sized(fakes_->services());
+            QCOMPARE(sized.PixelsPerInchX, 96);
+            QCOMPARE(sized.PixelsPerInchY, 96);
+            sized.ResetCalibration();
+            QCOMPARE(sized.PixelsPerInchX, 96);
+            QCOMPARE(sized.PixelsPerInchY, 96);
+        }
+        fakes_->desktop.physicalSize = QSizeF();
         TForm1 again(fakes_->services());
-        QCOMPARE(again.PixelsPerInchX, 96);
-        QCOMPARE(again.PixelsPerInchY, 96);
+        QCOMPARE(again.PixelsPerInchX, 120);
+        QCOMPARE(again.PixelsPerInchY, 144);
         again.ResetCalibration();
         QCOMPARE(again.PixelsPerInchX, 120);
         QCOMPARE(again.PixelsPerInchY, 144);
