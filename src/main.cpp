@@ -38,6 +38,8 @@ namespace {
 
 // --measure: the measuring overlay alone, without a ruler.
 bool measureOnly = false;
+// Ctrl+N's hidden option: the new ruler's orientation and place, checked by the ruler itself.
+QString companionStart;
 
 // The language the ruler would start in: the one stored, or on a first start the desktop's.
 QString StartLanguage(const quillane::FileLocations& files)
@@ -84,6 +86,9 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     const QCommandLineOption measure(QStringLiteral("measure"),
                                      _("Opens the measuring overlay alone, without a ruler, and exits when it closes."));
     parser.addOption(measure);
+    QCommandLineOption companion(quillane::CompanionOption(), QString(), QStringLiteral("place"));
+    companion.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(companion);
 
     QString error;
     if (!parser.parse(QCoreApplication::arguments()))
@@ -103,7 +108,8 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
         return 0;
     }
     measureOnly = parser.isSet(measure);
-    return std::nullopt; // only "--" or --measure
+    companionStart = parser.value(companion);
+    return std::nullopt; // only "--", --measure or the hidden option
 }
 
 // The overlay over the screen with the ruler's unit and calibration from the settings file,
@@ -276,6 +282,7 @@ int main(int argc, char* argv[])
         }
         // Counted among the user's running rulers until this process ends.
         const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
+        quillane::HandCompanionStart(companionStart);
         quillane::TForm1 Form1;
         // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
         quillane::TPagesDlg PagesDlg(Form1);

@@ -87,6 +87,7 @@ void TForm1::LoadSettings()
         // A first start measures as the desktop does; the Defaults button keeps inches.
         if (DesktopMeasuresInMetric()) SetUnits(ruCentimetre);
     }
+    takeCompanionStart();
     setVisible(true);
     measureMonitor();
     // Showing may already have drawn the face at its new size.
