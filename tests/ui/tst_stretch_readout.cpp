@@ -21,8 +21,9 @@ class TestStretchReadout : public RulerFixture {
 private:
     std::unique_ptr<TPagesDlg> dlg_;
 
-    // The face a ruler of this length shows with the pointer at `along` on it.
-    QImage faceWithPointerAt(int length, int along)
+    // The faces a ruler of this length shows with the pointer at `along` on it: as the move
+    // leaves it, and painted whole (the move's erase box may take the ends of ticks with it).
+    QList<QImage> facesWithPointerAt(int length, int along)
     {
         TForm1 reference(fakes_->services());
         reference.SetOrientation(form_->Orientation);
@@ -30,7 +31,9 @@ private:
         else reference.SetHeight(length);
         reference.FormMouseMove(Qt::NoButton, form_->Orientation == roHorizontal ? along : 20,
                                 form_->Orientation == roHorizontal ? 20 : along);
-        return reference.FaceImage();
+        const QImage moved = reference.FaceImage();
+        reference.Repaint();
+        return {moved, reference.FaceImage()};
     }
 
     // Drags the ruler's far end by `by` pixels along it: through the dialog in the stretch step,
@@ -105,7 +108,7 @@ private slots:
                             Qt::ShiftModifier);
         if (inTheStretchStep) QTest::keyClick(dlg_.get(), putBack ? Qt::Key_Escape : Qt::Key_Return);
         QCOMPARE(vertical ? form_->Height() : form_->Width(), length);
-        QVERIFY(form_->FaceImage() == faceWithPointerAt(length, reads));
+        QVERIFY(facesWithPointerAt(length, reads).contains(form_->FaceImage()));
     }
 };
 
