@@ -35,6 +35,8 @@ namespace {
 
 // --measure: the measuring overlay alone, without a ruler.
 bool measureOnly = false;
+// Ctrl+N's hidden option: the new ruler's orientation and place, checked by the ruler itself.
+QString companionStart;
 
 // --help and --version answer without a display; anything else on the command line is a
 // mistake. Returns the exit code when the program should not start.
@@ -61,6 +63,9 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     const QCommandLineOption measure(QStringLiteral("measure"),
                                      _("Opens the measuring overlay alone, without a ruler, and exits when it closes."));
     parser.addOption(measure);
+    QCommandLineOption companion(quillane::CompanionOption(), QString(), QStringLiteral("place"));
+    companion.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(companion);
 
     QString error;
     if (!parser.parse(QCoreApplication::arguments()))
@@ -80,7 +85,8 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
         return 0;
     }
     measureOnly = parser.isSet(measure);
-    return std::nullopt; // only "--" or --measure
+    companionStart = parser.value(companion);
+    return std::nullopt; // only "--", --measure or the hidden option
 }
 
 // The overlay over the screen with the ruler's unit and calibration from the settings file,
@@ -254,6 +260,7 @@ int main(int argc, char* argv[])
         }
         // Counted among the user's running rulers until this process ends.
         const auto slot = quillane::RulerSlots(quillane::PlatformServices::Real().files->rulerSlotsFolder()).take();
+        quillane::HandCompanionStart(companionStart);
         quillane::TForm1 Form1;
         // Hidden until the ruler's menu asks for it; destroyed before the ruler it edits.
         quillane::TPagesDlg PagesDlg(Form1);

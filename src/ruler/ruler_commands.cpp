@@ -3,9 +3,7 @@
 
 #include "core/work_area_places.h"
 #include "options/options_dialog.h"
-#include "platform/ruler_slots.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -166,16 +164,6 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
             break;
         }
     }
-}
-
-void TForm1::StartSecondRuler()
-{
-    ProgramPath = services_.files->programFolder() + QStringLiteral("quillane");
-    // A missing program file is silent, and so is the limit on rulers running at once; the ruler
-    // turns all the same.
-    if (QFileInfo(ProgramPath).isFile() && RulerSlots(services_.files->rulerSlotsFolder()).promiseForNewRuler())
-        services_.processes->startDetached(ProgramPath, {});
-    SetOrientation(Orientation == roHorizontal ? roVertical : roHorizontal);
 }
 
 } // namespace quillane

@@ -55,7 +55,11 @@ void TForm1::Repaint()
 
 ReadoutInput TForm1::readoutInput() const
 {
-    return ReadoutInput{Units, Orientation, PointerX, PointerY, Width(), Height(), Calibration(), textScale(), CurrentNumberStyle()};
+    // The pointer last seen may lie past a ruler shortened since (a stretch by the keys, Esc in
+    // the stretch step, a trim): the readout never reads beyond the ruler's own length.
+    const int x = Orientation == roHorizontal ? std::clamp(PointerX, 0, Width()) : PointerX;
+    const int y = Orientation == roHorizontal ? PointerY : std::clamp(PointerY, 0, Height());
+    return ReadoutInput{Units, Orientation, x, y, Width(), Height(), Calibration(), textScale(), CurrentNumberStyle()};
 }
 
 AxisCalibration TForm1::Calibration() const

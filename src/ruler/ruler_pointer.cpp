@@ -73,15 +73,28 @@ void TForm1::followDrag(const QPoint& global)
     case DragKind::SizeStart: {
         // The far edge stays put, and at least one pixel is left.
         const int along = std::min(horizontal ? d.x() : d.y(), (horizontal ? g.width() : g.height()) - 1);
-        if (horizontal) setGeometry(WindowPlace(g.x() + along), g.y(), WindowSize(g.width() - along), g.height());
-        else setGeometry(g.x(), WindowPlace(g.y() + along), g.width(), WindowSize(g.height() - along));
+        const QRect to = horizontal ? QRect(WindowPlace(g.x() + along), g.y(), WindowSize(g.width() - along), g.height())
+                                    : QRect(g.x(), WindowPlace(g.y() + along), g.width(), WindowSize(g.height() - along));
+        followPointer(global, to.topLeft());
+        setGeometry(to);
+        PaintReadout();
         return;
     }
     case DragKind::SizeEnd:
+        followPointer(global, g.topLeft());
         if (horizontal) resize(WindowSize(g.width() + d.x()), g.height());
         else resize(g.width(), WindowSize(g.height() + d.y()));
+        PaintReadout();
         return;
     }
+}
+
+void TForm1::followPointer(const QPoint& global, const QPoint& windowPlace)
+{
+    // A stretch reads out as it goes, from the window the ruler asked for: the window system
+    // may tell of the new place later than of the new size.
+    PointerX = global.x() - windowPlace.x();
+    PointerY = global.y() - windowPlace.y();
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

@@ -93,6 +93,7 @@ void TForm1::LoadSettings(bool keepLanguageAndCalibration)
     }
     // Numbers on the first paint are written the way the language writes them.
     UseLanguage(LanguageCode);
+    takeCompanionStart();
     setVisible(true);
     measureMonitor();
     // Showing may already have drawn the face at its new size.

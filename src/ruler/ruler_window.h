@@ -33,6 +33,11 @@ class MeasureOverlay;
 struct MeasureProblem;
 class TPagesDlg;
 
+// The hidden command-line option by which Ctrl+N tells the new ruler its orientation and place.
+QString CompanionOption();
+// What that option said, for the ruler about to be made.
+void HandCompanionStart(const QString& given);
+
 enum TFormStyle : std::uint8_t { fsNormal = 0, fsStayOnTop = 3 };
 enum TCloseAction : std::uint8_t { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
 
@@ -77,7 +82,8 @@ public:
     // Touches nothing of Qt: it may run while the program ends through exit().
     bool SaveMonitorCalibrations();
     void ApplyDefaults();
-    // Starts another copy of the program file beside this one, then turns the ruler.
+    // Starts another copy of the program file as this ruler is now, then turns this one; the copy
+    // keeps the orientation this one had and stands beside it.
     void StartSecondRuler();
     // Paints the whole face and shows it before returning.
     void Repaint();
@@ -204,6 +210,10 @@ private:
     enum class DragKind { None, Move, SizeStart, SizeEnd };
 
     void buildMenu();
+    // A ruler started by Ctrl+N takes the orientation and place its starter chose for it.
+    void takeCompanionStart();
+    // The box the readout may take on this ruler turned and sized so.
+    Rect readoutCellAs(RulerOrientation orientation, QSize size) const;
     const QFont& rulerFont() const;
     ReadoutInput readoutInput() const;
     // The desktop's text size on the ruler's monitor over 96 dpi.
@@ -219,6 +229,8 @@ private:
     void beginDrag(const QPoint& global, DragKind kindHere);
     void followDrag(const QPoint& global);
     void moveKeepingSize(int left, int top);
+    // The pointer at `global` over the ruler whose window starts at `windowPlace`.
+    void followPointer(const QPoint& global, const QPoint& windowPlace);
     void measureMonitor();
     void watchScreens();
     // The ruler is on this monitor now: its stored calibration, if it has one, takes over.

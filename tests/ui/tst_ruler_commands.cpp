@@ -191,7 +191,8 @@ private slots:
         form_->FormKeyDown(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(fakes_->processes.started.size(), std::size_t(1));
         QCOMPARE(fakes_->processes.started[0].first, program);
-        QVERIFY(fakes_->processes.started[0].second.isEmpty());
+        // One argument: where the new ruler stands, and nothing that names a file or a command.
+        QCOMPARE(fakes_->processes.started[0].second, QStringList{QStringLiteral("--companion=v,100,142,42,622")});
         QCOMPARE(form_->Orientation, roHorizontal);
     }
 
