@@ -1,0 +1,221 @@
+#include "label_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quillane {
+namespace {
+
+Rect At(int left, int top, int width, int height)
+{
+    return {left, top, left + width, top + height};
+}
+
+bool Meet(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::int64_t SharedArea(const Rect& a, const Rect& b)
+{
+    const std::int64_t w = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
+    const std::int64_t h = std::int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+} // namespace
+
+Rect ReachOf(const Stroke& s)
+{
+    return {std::min(s.x1, s.x2) - s.reach, std::min(s.y1, s.y2) - s.reach, std::max(s.x1, s.x2) + s.reach + 1,
+            std::max(s.y1, s.y2) + s.reach + 1};
+}
+
+namespace {
+
+// The length of the stroke's middle line within `place` grown by the stroke's reach (Liang and
+// Barsky's clipping), times its width; a stroke of one pixel counts as one.
+std::int64_t StrokeOverlap(const Rect& place, const Stroke& s)
+{
+    if (!Meet(place, ReachOf(s))) return 0;
+    const double x0 = s.x1 + 0.5;
+    const double y0 = s.y1 + 0.5;
+    const double dx = double(s.x2) - s.x1;
+    const double dy = double(s.y2) - s.y1;
+    const double left = place.left - s.reach;
+    const double right = place.right + s.reach;
+    const double top = place.top - s.reach;
+    const double bottom = place.bottom + s.reach;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const auto clip = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!clip(-dx, x0 - left) || !clip(dx, right - x0) || !clip(-dy, y0 - top) || !clip(dy, bottom - y0)) return 0;
+    const double length = (t1 - t0) * std::hypot(dx, dy);
+    return std::max<std::int64_t>(1, std::llround(length)) * (2 * std::int64_t{s.reach} + 1);
+}
+
+Rect KeepInside(Rect r, const Rect& bounds)
+{
+    const int w = r.width();
+    const int h = r.height();
+    if (r.right > bounds.right) r.left = bounds.right - w;
+    if (r.left < bounds.left) r.left = bounds.left;
+    if (r.bottom > bounds.bottom) r.top = bounds.bottom - h;
+    if (r.top < bounds.top) r.top = bounds.top;
+    return At(r.left, r.top, w, h);
+}
+
+// Farther places are tried this many label heights away, no more: beyond, a label no longer
+// reads as its measurement's.
+constexpr int kRings = 5;
+
+} // namespace
+
+void Obstacles::addOutline(const Rect& box, int reach)
+{
+    if (box.isEmpty()) return;
+    const int r = box.right - 1;
+    const int b = box.bottom - 1;
+    strokes.push_back({box.left, box.top, r, box.top, reach});
+    strokes.push_back({box.left, b, r, b, reach});
+    strokes.push_back({box.left, box.top, box.left, b, reach});
+    strokes.push_back({r, box.top, r, b, reach});
+}
+
+void Obstacles::append(const Obstacles& more)
+{
+    panels.insert(panels.end(), more.panels.begin(), more.panels.end());
+    strokes.insert(strokes.end(), more.strokes.begin(), more.strokes.end());
+}
+
+std::int64_t Overlap(const Rect& place, const Obstacles& obstacles)
+{
+    std::int64_t covered = 0;
+    for (const Rect& panel : obstacles.panels) covered += SharedArea(place, panel);
+    for (const Stroke& stroke : obstacles.strokes) covered += StrokeOverlap(place, stroke);
+    return covered;
+}
+
+Rect PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int margin,
+                     const std::vector<const Obstacles*>& obstacles, Rect* reach)
+{
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    const int step = h + std::max(1, margin / 2);
+    std::vector<Rect> places = {
+        At(ax + margin, ay - margin - h, w, h), // above, to the right
+        At(ax - margin - w, ay - margin - h, w, h),
+        At(ax + margin, ay + margin, w, h), // below
+        At(ax - margin - w, ay + margin, w, h),
+        At(ax + margin, ay - h / 2, w, h), // beside
+        At(ax - margin - w, ay - h / 2, w, h),
+        At(ax - w / 2, ay - margin - h, w, h), // over and under, centred
+        At(ax - w / 2, ay + margin, w, h),
+    };
+    for (int ring = 1; ring <= kRings; ++ring) {
+        places.push_back(At(ax + margin, ay - margin - h - ring * step, w, h));
+        places.push_back(At(ax + margin, ay + margin + ring * step, w, h));
+        places.push_back(At(ax - margin - w, ay - margin - h - ring * step, w, h));
+        places.push_back(At(ax - margin - w, ay + margin + ring * step, w, h));
+    }
+    for (Rect& place : places) place = KeepInside(place, bounds);
+
+    // Beside a panel in the way of the first places (the loupe, the legend, another label).
+    constexpr std::size_t kCorners = 4;
+    const auto inTheWay = [&](const Rect& panel) {
+        for (std::size_t i = 0; i < kCorners; ++i)
+            if (Meet(places[i], panel)) return true;
+        return false;
+    };
+    std::vector<Rect> beside;
+    for (const Obstacles* some : obstacles) {
+        if (!some) continue;
+        for (const Rect& panel : some->panels) {
+            if (!inTheWay(panel)) continue;
+            for (const int x : {ax + margin, ax - margin - w}) {
+                beside.push_back(KeepInside(At(x, panel.top - margin - h, w, h), bounds));
+                beside.push_back(KeepInside(At(x, panel.bottom + margin, w, h), bounds));
+            }
+            for (const int y : {ay - margin - h, ay + margin}) {
+                beside.push_back(KeepInside(At(panel.right + margin, y, w, h), bounds));
+                beside.push_back(KeepInside(At(panel.left - margin - w, y, w, h), bounds));
+            }
+        }
+    }
+    places.insert(places.end(), beside.begin(), beside.end());
+
+    // Only what lies near can be in the way: the rest is left out once, not at every place.
+    Rect all = places.front();
+    for (const Rect& place : places)
+        all = {std::min(all.left, place.left), std::min(all.top, place.top), std::max(all.right, place.right),
+               std::max(all.bottom, place.bottom)};
+    if (reach) *reach = all;
+    Obstacles near;
+    for (const Obstacles* some : obstacles) {
+        if (!some) continue;
+        for (const Rect& panel : some->panels)
+            if (Meet(all, panel)) near.panels.push_back(panel);
+        for (const Stroke& stroke : some->strokes)
+            if (Meet(all, ReachOf(stroke))) near.strokes.push_back(stroke);
+    }
+
+    Rect best = places.front();
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (const Rect& place : places) {
+        const std::int64_t covered = Overlap(place, near);
+        if (covered == 0) return place;
+        if (covered < least) {
+            least = covered;
+            best = place;
+        }
+    }
+    return best;
+}
+
+std::vector<LaidLabel> LayOutLabels(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed)
+{
+    return LayOutLabelsAgain(wishes, fixed, {}, {});
+}
+
+std::vector<LaidLabel> LayOutLabelsAgain(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed,
+                                         std::vector<LaidLabel> before, std::vector<Rect> changed)
+{
+    before.resize(std::min(before.size(), wishes.size()));
+    std::vector<LaidLabel> laid;
+    laid.reserve(wishes.size());
+    Obstacles earlier;
+    std::vector<const Obstacles*> all = fixed;
+    all.push_back(&earlier);
+    Obstacles own;
+    all.push_back(&own);
+    for (std::size_t i = 0; i < wishes.size(); ++i) {
+        const LabelWish& wish = wishes[i];
+        bool again = i >= before.size();
+        for (std::size_t c = 0; !again && c < changed.size(); ++c) again = Meet(before[i].reach, changed[c]);
+        if (!again) {
+            laid.push_back(before[i]);
+        } else {
+            own.panels = wish.own;
+            LaidLabel label;
+            label.place = PlaceLabelClear(wish.anchorX, wish.anchorY, wish.width, wish.height, wish.bounds, wish.margin,
+                                          all, &label.reach);
+            // A label that moves is a change for those laid after it.
+            if (i < before.size() && !(before[i].place == label.place)) {
+                changed.push_back(before[i].place);
+                changed.push_back(label.place);
+            }
+            laid.push_back(label);
+        }
+        earlier.add(laid.back().place);
+    }
+    return laid;
+}
+
+} // namespace quillane
