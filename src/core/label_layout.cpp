@@ -61,6 +61,11 @@ std::int64_t StrokeOverlap(const Rect& place, const Stroke& s)
     return std::max<std::int64_t>(1, std::llround(length)) * (2 * std::int64_t{s.reach} + 1);
 }
 
+Rect Union(const Rect& a, const Rect& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 Rect KeepInside(Rect r, const Rect& bounds)
 {
     const int w = r.width();
@@ -95,16 +100,18 @@ void Obstacles::append(const Obstacles& more)
     strokes.insert(strokes.end(), more.strokes.begin(), more.strokes.end());
 }
 
-std::int64_t Overlap(const Rect& place, const Obstacles& obstacles)
+std::int64_t Overlap(const Rect& place, const Obstacles& obstacles, std::int64_t enough)
 {
     std::int64_t covered = 0;
-    for (const Rect& panel : obstacles.panels) covered += SharedArea(place, panel);
-    for (const Stroke& stroke : obstacles.strokes) covered += StrokeOverlap(place, stroke);
+    for (const Rect& panel : obstacles.panels)
+        if ((covered += SharedArea(place, panel)) >= enough) return covered;
+    for (const Stroke& stroke : obstacles.strokes)
+        if ((covered += StrokeOverlap(place, stroke)) >= enough) return covered;
     return covered;
 }
 
-Rect PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int margin,
-                     const std::vector<const Obstacles*>& obstacles, Rect* reach)
+LaidLabel PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int margin,
+                          const std::vector<const Obstacles*>& obstacles)
 {
     w = std::max(w, 0);
     h = std::max(h, 0);
@@ -127,18 +134,16 @@ Rect PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int margi
     }
     for (Rect& place : places) place = KeepInside(place, bounds);
 
-    // Beside a panel in the way of the first places (the loupe, the legend, another label).
+    LaidLabel laid;
     constexpr std::size_t kCorners = 4;
-    const auto inTheWay = [&](const Rect& panel) {
-        for (std::size_t i = 0; i < kCorners; ++i)
-            if (Meet(places[i], panel)) return true;
-        return false;
-    };
+    laid.corners = places.front();
+    for (std::size_t i = 1; i < kCorners; ++i) laid.corners = Union(laid.corners, places[i]);
+    // Beside a panel in the way of the first places (the loupe, the legend, another label).
     std::vector<Rect> beside;
     for (const Obstacles* some : obstacles) {
         if (!some) continue;
         for (const Rect& panel : some->panels) {
-            if (!inTheWay(panel)) continue;
+            if (!Meet(laid.corners, panel)) continue;
             for (const int x : {ax + margin, ax - margin - w}) {
                 beside.push_back(KeepInside(At(x, panel.top - margin - h, w, h), bounds));
                 beside.push_back(KeepInside(At(x, panel.bottom + margin, w, h), bounds));
@@ -152,40 +157,43 @@ Rect PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int margi
     places.insert(places.end(), beside.begin(), beside.end());
 
     // Only what lies near can be in the way: the rest is left out once, not at every place.
-    Rect all = places.front();
-    for (const Rect& place : places)
-        all = {std::min(all.left, place.left), std::min(all.top, place.top), std::max(all.right, place.right),
-               std::max(all.bottom, place.bottom)};
-    if (reach) *reach = all;
+    laid.reach = places.front();
+    for (const Rect& place : places) laid.reach = Union(laid.reach, place);
     Obstacles near;
     for (const Obstacles* some : obstacles) {
         if (!some) continue;
         for (const Rect& panel : some->panels)
-            if (Meet(all, panel)) near.panels.push_back(panel);
+            if (Meet(laid.reach, panel)) near.panels.push_back(panel);
         for (const Stroke& stroke : some->strokes)
-            if (Meet(all, ReachOf(stroke))) near.strokes.push_back(stroke);
+            if (Meet(laid.reach, ReachOf(stroke))) near.strokes.push_back(stroke);
     }
 
-    Rect best = places.front();
     std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    laid.place = places.front();
+    laid.tried = places.front();
     for (const Rect& place : places) {
-        const std::int64_t covered = Overlap(place, near);
-        if (covered == 0) return place;
+        laid.tried = Union(laid.tried, place);
+        const std::int64_t covered = Overlap(place, near, least);
+        if (covered == 0) {
+            laid.place = place;
+            return laid;
+        }
         if (covered < least) {
             least = covered;
-            best = place;
+            laid.place = place;
         }
     }
-    return best;
+    laid.clear = false;
+    return laid;
 }
 
 std::vector<LaidLabel> LayOutLabels(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed)
 {
-    return LayOutLabelsAgain(wishes, fixed, {}, {});
+    return LayOutLabelsAgain(wishes, fixed, {}, {}, {});
 }
 
 std::vector<LaidLabel> LayOutLabelsAgain(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed,
-                                         std::vector<LaidLabel> before, std::vector<Rect> changed)
+                                         std::vector<LaidLabel> before, Obstacles added, Obstacles removed)
 {
     before.resize(std::min(before.size(), wishes.size()));
     std::vector<LaidLabel> laid;
@@ -198,20 +206,23 @@ std::vector<LaidLabel> LayOutLabelsAgain(const std::vector<LabelWish>& wishes, c
     for (std::size_t i = 0; i < wishes.size(); ++i) {
         const LabelWish& wish = wishes[i];
         bool again = i >= before.size();
-        for (std::size_t c = 0; !again && c < changed.size(); ++c) again = Meet(before[i].reach, changed[c]);
+        if (!again) {
+            const LaidLabel& was = before[i];
+            // What came covers its place, or gives a place beside it; what went frees a place
+            // tried before.
+            again = (was.clear && Overlap(was.place, added) > 0) || Overlap(was.clear ? was.tried : was.reach, removed) > 0;
+            for (const Rect& panel : added.panels) again = again || Meet(was.corners, panel);
+        }
         if (!again) {
             laid.push_back(before[i]);
         } else {
             own.panels = wish.own;
-            LaidLabel label;
-            label.place = PlaceLabelClear(wish.anchorX, wish.anchorY, wish.width, wish.height, wish.bounds, wish.margin,
-                                          all, &label.reach);
+            laid.push_back(PlaceLabelClear(wish.anchorX, wish.anchorY, wish.width, wish.height, wish.bounds, wish.margin, all));
             // A label that moves is a change for those laid after it.
-            if (i < before.size() && !(before[i].place == label.place)) {
-                changed.push_back(before[i].place);
-                changed.push_back(label.place);
+            if (i < before.size() && !(before[i].place == laid.back().place)) {
+                removed.add(before[i].place);
+                added.add(laid.back().place);
             }
-            laid.push_back(label);
         }
         earlier.add(laid.back().place);
     }

@@ -3,6 +3,7 @@
 #include "core/rect.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace quillane {
@@ -34,16 +35,26 @@ struct Obstacles {
 };
 
 // How much of `obstacles` a label at `place` covers, in pixels (a stroke counts its length inside
-// times its width); 0 when the place is clear.
-std::int64_t Overlap(const Rect& place, const Obstacles& obstacles);
+// times its width); 0 when the place is clear. Counting stops once it reaches `enough`.
+std::int64_t Overlap(const Rect& place, const Obstacles& obstacles,
+                     std::int64_t enough = std::numeric_limits<std::int64_t>::max());
+
+// Where a label went, and what decided it.
+struct LaidLabel {
+    Rect place;
+    Rect reach; // every place tried or that could have been: obstacles outside it change nothing
+    Rect tried; // the places tried before this one was taken, and this one
+    Rect corners; // the first four places, whose panels in the way give places beside them
+    bool clear = true; // false where it covers something, no place being clear
+    friend bool operator==(const LaidLabel&, const LaidLabel&) = default;
+};
 
 // Where a label of `width` x `height` goes beside `anchor` (x, y), inside `bounds`: the first
 // place, in a fixed order, that covers none of `obstacles` (above to the right first, as the eye
 // expects; then the other corners, the sides, farther out, and beside a panel in the way), else
-// the one that covers least. `reach`, when given, receives the rectangle every place tried lies
-// in: obstacles outside it cannot change where the label goes.
-Rect PlaceLabelClear(int anchorX, int anchorY, int width, int height, const Rect& bounds, int margin,
-                     const std::vector<const Obstacles*>& obstacles, Rect* reach = nullptr);
+// the one that covers least.
+LaidLabel PlaceLabelClear(int anchorX, int anchorY, int width, int height, const Rect& bounds, int margin,
+                          const std::vector<const Obstacles*>& obstacles);
 
 // A label wanted among others, with the panels it alone keeps clear of (the loupe where it was
 // made).
@@ -56,20 +67,16 @@ struct LabelWish {
     int margin = 0;
     std::vector<Rect> own;
 };
-struct LaidLabel {
-    Rect place;
-    Rect reach;
-    friend bool operator==(const LaidLabel&, const LaidLabel&) = default;
-};
 
 // Labels laid out in their order: each keeps clear of `fixed`, of its own panels and of the
 // labels laid before it.
 std::vector<LaidLabel> LayOutLabels(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed);
 
-// The same layout after obstacles came or went within `changed`, from the one `before` made for
-// the wishes as they were (the first before.size() wishes are those): only the labels whose reach
-// meets a change are laid again, so a new label among many costs about as much as one.
+// The layout again after obstacles were `added` to or `removed` from `fixed`, from the one
+// `before` made (for the first before.size() wishes): only labels a change can move are laid
+// again, so a new pin among many costs about as much as one. A label that covers something
+// already (no place was clear) stays where it is as more comes; what goes lets it move back.
 std::vector<LaidLabel> LayOutLabelsAgain(const std::vector<LabelWish>& wishes, const std::vector<const Obstacles*>& fixed,
-                                         std::vector<LaidLabel> before, std::vector<Rect> changed);
+                                         std::vector<LaidLabel> before, Obstacles added, Obstacles removed);
 
 } // namespace quillane

@@ -122,7 +122,7 @@ std::vector<LabelWish> Crowd(int count)
 {
     std::vector<LabelWish> wishes;
     for (int i = 0; i < count; ++i)
-        wishes.push_back({300 + (i % 5) * 37, 200 + (i / 5) * 23, 90, 22, {0, 0, 1000, 600}, 10, {}});
+        wishes.push_back({100 + (i % 5) * 170, 60 + (i / 5) * 80, 90, 22, {0, 0, 1000, 600}, 10, {}});
     return wishes;
 }
 
@@ -131,6 +131,13 @@ TEST(LabelLayoutOrder, SameWishesSamePlaces)
 {
     const Obstacles fixed = Outline({250, 150, 400, 260});
     EXPECT_EQ(LayOutLabels(Crowd(40), {&fixed}), LayOutLabels(Crowd(40), {&fixed}));
+}
+
+std::vector<Rect> Places(const std::vector<LaidLabel>& laid)
+{
+    std::vector<Rect> places;
+    for (const LaidLabel& label : laid) places.push_back(label.place);
+    return places;
 }
 
 // A label's own panels (the loupe where it was made) move it alone.
@@ -142,6 +149,7 @@ TEST(LabelLayoutOrder, OwnPanelsMoveOnlyTheirLabel)
     Obstacles own;
     own.add(wishes[0].own.front());
     EXPECT_EQ(Overlap(laid[0].place, own), 0);
+    EXPECT_TRUE(laid[0].clear);
     EXPECT_EQ(laid[1].place, (Rect{210, 270, 290, 290}));
 }
 
@@ -152,21 +160,26 @@ TEST(LabelLayoutOrder, LayingAgainIsLayingAnew)
     Obstacles fixed = Outline({250, 150, 400, 260});
     std::vector<LabelWish> wishes = Crowd(30);
     const std::vector<LaidLabel> before = LayOutLabels(wishes, {&fixed});
+    for (const LaidLabel& label : before) ASSERT_TRUE(label.clear);
 
     // A new label, and its line across the crowd.
     wishes.push_back({320, 210, 120, 22, {0, 0, 1000, 600}, 10, {}});
-    const Stroke across{280, 190, 520, 320, 4};
-    fixed.add(across);
-    const std::vector<LaidLabel> grown = LayOutLabelsAgain(wishes, {&fixed}, before, {ReachOf(across)});
-    EXPECT_EQ(grown, LayOutLabels(wishes, {&fixed}));
-    EXPECT_NE(std::vector<LaidLabel>(grown.begin(), grown.end() - 1), before) << "the line moved no label";
+    Obstacles line;
+    line.add(Stroke{80, 30, 900, 500, 4});
+    fixed.append(line);
+    const std::vector<LaidLabel> grown = LayOutLabelsAgain(wishes, {&fixed}, before, line, {});
+    EXPECT_EQ(Places(grown), Places(LayOutLabels(wishes, {&fixed})));
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) moved += before[i].place == grown[i].place ? 0 : 1;
+    EXPECT_GT(moved, 0u) << "the line moved no label";
 
     // The first label goes, with the line.
     std::vector<LaidLabel> rest(grown.begin() + 1, grown.end());
-    const Rect gone = grown.front().place;
+    Obstacles gone = line;
+    gone.add(grown.front().place);
     wishes.erase(wishes.begin());
     fixed.strokes.pop_back();
-    EXPECT_EQ(LayOutLabelsAgain(wishes, {&fixed}, rest, {gone, ReachOf(across)}), LayOutLabels(wishes, {&fixed}));
+    EXPECT_EQ(Places(LayOutLabelsAgain(wishes, {&fixed}, rest, {}, gone)), Places(LayOutLabels(wishes, {&fixed})));
 }
 
 TEST(LabelLayoutOverlap, StrokesCountTheirLengthInsideTimesTheirWidth)
