@@ -80,6 +80,8 @@ Rect KeepInside(Rect r, const Rect& bounds)
 // Farther places are tried this many label heights away, no more: beyond, a label no longer
 // reads as its measurement's.
 constexpr int kRings = 5;
+// Places beside the first few panels in the way only: in a crowd of labels each would add eight.
+constexpr std::size_t kPanelsBeside = 4;
 
 } // namespace
 
@@ -140,10 +142,11 @@ LaidLabel PlaceLabelClear(int ax, int ay, int w, int h, const Rect& bounds, int 
     for (std::size_t i = 1; i < kCorners; ++i) laid.corners = Union(laid.corners, places[i]);
     // Beside a panel in the way of the first places (the loupe, the legend, another label).
     std::vector<Rect> beside;
+    std::size_t panelsInTheWay = 0;
     for (const Obstacles* some : obstacles) {
         if (!some) continue;
         for (const Rect& panel : some->panels) {
-            if (!Meet(laid.corners, panel)) continue;
+            if (!Meet(laid.corners, panel) || ++panelsInTheWay > kPanelsBeside) continue;
             for (const int x : {ax + margin, ax - margin - w}) {
                 beside.push_back(KeepInside(At(x, panel.top - margin - h, w, h), bounds));
                 beside.push_back(KeepInside(At(x, panel.bottom + margin, w, h), bounds));

@@ -52,7 +52,8 @@ struct LaidLabel {
 // Where a label of `width` x `height` goes beside `anchor` (x, y), inside `bounds`: the first
 // place, in a fixed order, that covers none of `obstacles` (above to the right first, as the eye
 // expects; then the other corners, the sides, farther out, and beside a panel in the way), else
-// the one that covers least.
+// the one that covers least. Places beside panels come from the first few panels in the way, in
+// the order `obstacles` gives them: the loupe and the legend go first.
 LaidLabel PlaceLabelClear(int anchorX, int anchorY, int width, int height, const Rect& bounds, int margin,
                           const std::vector<const Obstacles*>& obstacles);
 

@@ -144,7 +144,7 @@ MeasureOverlay::Hover MeasureOverlay::hoverOf(std::size_t index) const
         // Beside its line's middle, clear of the pins, of the other distances and of their lines.
         marks.add(Stroke{mark.line.x1(), mark.line.y1(), mark.line.x2(), mark.line.y2(), 5});
         mark.label = ToQRect(PlaceLabelClear(middle.x(), middle.y(), size.width(), size.height(), ToRect(boundsOf(screen)),
-                                             look.padding, {&pinnedObstacles_, &marks, &panels})
+                                             look.padding, {&panels, &pinnedObstacles_, &marks})
                                  .place);
         marks.add(ToRect(mark.label));
         // Generous for the ticks and the shadow stroke.

@@ -12,6 +12,10 @@
 namespace quillane {
 namespace {
 
+// Beyond this many pins the screen has no room left to keep labels clear: earlier labels stay
+// where they are as pins come and go, and each pin costs one label's layout.
+constexpr std::size_t kPinsLaidAgain = 100;
+
 // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
 constexpr int kStroke = 6;
 
@@ -104,8 +108,10 @@ MeasureOverlay::Drawing MeasureOverlay::liveDrawingOf(const Measurement& m) cons
         for (const DistanceMark& mark : hover_->marks) panels.add(ToRect(mark.label));
     const LabelWish wish = wishOf(m, drawing, {});
     // Only the pins' layout as it is and a few panels: a pointer move lays out one label.
+    // In a crowd of pins only their labels are kept clear of: their lines leave no room anyway.
+    const Obstacles& pins = pinned_.size() > kPinsLaidAgain ? pinnedLabels_ : pinnedObstacles_;
     drawing.label = ToQRect(PlaceLabelClear(wish.anchorX, wish.anchorY, wish.width, wish.height, wish.bounds,
-                                            wish.margin, {&pinnedObstacles_, &drawing.strokes, &panels})
+                                            wish.margin, {&panels, &pins, &drawing.strokes})
                                 .place);
     drawing.area += drawing.label;
     return drawing;
@@ -113,11 +119,14 @@ MeasureOverlay::Drawing MeasureOverlay::liveDrawingOf(const Measurement& m) cons
 
 QRegion MeasureOverlay::layOutPinnedAgain(const Obstacles& added, const Obstacles& removed)
 {
-    const std::vector<LaidLabel> laid = LayOutLabelsAgain(pinnedWishes_, {&pinnedStrokes_}, pinnedLaid_, added, removed);
+    const bool crowded = pinned_.size() > kPinsLaidAgain;
+    const std::vector<LaidLabel> laid = LayOutLabelsAgain(pinnedWishes_, {&pinnedStrokes_}, pinnedLaid_,
+                                                          crowded ? Obstacles{} : added, crowded ? Obstacles{} : removed);
     // A label that moves because another came or went is drawn again where it was and where it
     // is; its lines stay.
     QRegion moved;
     pinnedObstacles_ = pinnedStrokes_;
+    pinnedLabels_ = {};
     for (std::size_t i = 0; i < laid.size(); ++i) {
         Drawing& drawing = pinnedDrawings_[i];
         const QRect label = ToQRect(laid[i].place);
@@ -127,6 +136,7 @@ QRegion MeasureOverlay::layOutPinnedAgain(const Obstacles& added, const Obstacle
             drawing.area = drawing.lines.united(label);
         }
         pinnedObstacles_.add(laid[i].place);
+        pinnedLabels_.add(laid[i].place);
     }
     pinnedLaid_ = laid;
     return moved;

@@ -279,6 +279,7 @@ private:
     std::vector<LaidLabel> pinnedLaid_;
     Obstacles pinnedStrokes_; // every pin's lines
     Obstacles pinnedObstacles_; // their lines and labels, for the live label
+    Obstacles pinnedLabels_;
     // The pin a click just made under the pointer, copied by Ctrl+C until the pointer shows
     // something else: it is what the user looked at when clicking.
     bool freshPin_ = false;

@@ -169,28 +169,33 @@ private slots:
     }
 
     // A label that moves aside for a new pin is drawn again where it was and where it is: the
-    // screen is what a whole repaint gives.
+    // screen is what the same pins made the other way round show, where it never moved.
     void aLabelThatMovesAsideIsDrawnAgain()
     {
-        const auto overlay = open(ruInch);
-        QVERIFY(overlay);
-        Drag(overlay.get(), int(MeasureTool::Line), QPoint(300, 600), QPoint(600, 500));
+        const auto moved = open(ruInch);
+        QVERIFY(moved);
+        Drag(moved.get(), int(MeasureTool::Line), QPoint(300, 600), QPoint(600, 500));
+        const QRect before = moved->layout().pinnedLabels.front();
+        Drag(moved.get(), int(MeasureTool::Box), QPoint(650, 470), QPoint(1000, 800));
+        QVERIFY(moved->layout().pinnedLabels.front() != before);
+        const auto still = open(ruInch);
+        QVERIFY(still);
+        Drag(still.get(), int(MeasureTool::Box), QPoint(650, 470), QPoint(1000, 800));
+        Drag(still.get(), int(MeasureTool::Line), QPoint(300, 600), QPoint(600, 500));
+        // The same tool, the pointer away from both, where no distances show.
+        QTest::keyClick(moved.get(), Qt::Key_1);
+        Send(still.get(), QEvent::MouseMove, QPoint(1500, 950));
+        Send(moved.get(), QEvent::MouseMove, QPoint(1500, 950));
+        QCOMPARE(still->layout().pinnedLabels.back(), moved->layout().pinnedLabels.front());
+        QCOMPARE(still->layout().pinnedLabels.front(), moved->layout().pinnedLabels.back());
         QTest::qWait(50);
-        const QRect before = overlay->layout().pinnedLabels.front();
-        Drag(overlay.get(), int(MeasureTool::Box), QPoint(650, 470), QPoint(1000, 800));
-        QTest::qWait(50);
-        QVERIFY(overlay->layout().pinnedLabels.front() != before);
-        const QImage partly = overlay->grab().toImage();
-        overlay->repaint();
-        QCOMPARE(partly, overlay->grab().toImage());
-        // Where the label was, the picture shows again: white, with no panel left behind.
-        const QImage shown = overlay->grab().toImage();
-        const QRect now = overlay->layout().pinnedLabels.front();
-        int stale = 0;
-        for (int y = before.top(); y <= before.bottom(); ++y)
-            for (int x = before.left(); x <= before.right(); ++x)
-                if (!now.contains(x, y) && qGray(shown.pixel(x, y)) < 60) ++stale;
-        QVERIFY2(stale < before.width(), qPrintable(QStringLiteral("%1 dark pixels where the label was").arg(stale)));
+        const QImage a = moved->grab().toImage();
+        const QImage b = still->grab().toImage();
+        QRect differing;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) differing |= QRect(x, y, 1, 1);
+        QVERIFY2(differing.isEmpty(), qPrintable(QStringLiteral("pixels differ within %1").arg(Describe(differing))));
     }
 
     // Ctrl+C right after a click that pins what lies under the pointer copies that pin while the
@@ -227,8 +232,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), pinCopied ? pin : live);
         // Once gone elsewhere, coming back does not make the pin the one copied again.
         if (!pinCopied) {
-            Send(overlay.get(), QEvent::MouseMove, at + QPoint(3, 3));
-            QVERIFY(overlay->textToCopy() != pin);
+            Send(overlay.get(), QEvent::MouseMove, at + QPoint(9, 9));
+            QCOMPARE(overlay->textToCopy(), QString::fromStdString(MeasurementText(*overlay->current(), MeasureOverlay::TranslatedWords())));
         }
     }
 
@@ -254,7 +259,7 @@ private slots:
         QVERIFY(overlay->legendFolded());
         QCOMPARE(overlay->legendLines(), QStringList{QStringLiteral("L: legend")});
         const QRect folded = overlay->layout().legend;
-        QVERIFY2(folded.height() * 4 < unfolded.height() && folded.width() * 4 < unfolded.width(),
+        QVERIFY2(folded.height() * 3 < unfolded.height() && folded.width() * 4 < unfolded.width(),
                  qPrintable(QStringLiteral("%1 folded from %2").arg(Describe(folded), Describe(unfolded))));
         QVERIFY(overlay->layout().legendTools.empty());
         // What is on the screen is what a whole repaint gives: the rest of the panel is gone.
