@@ -2,6 +2,7 @@
 // the legend, on the screen and in the saved picture; the legend folded to one line; Ctrl+C
 // right after a click copies the pin it made.
 #include "measure_overlay_fixture.h"
+#include "platform/translation.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -101,6 +102,7 @@ private slots:
         for (const QString& name : QDir(pictures_.path()).entryList(QDir::Files)) QFile::remove(pictures_.filePath(name));
         // A test that failed with the legend folded leaves it as it was for the next.
         if (const auto overlay = open(); overlay && overlay->legendFolded()) QTest::keyClick(overlay.get(), Qt::Key_L);
+        UseLanguage(QStringLiteral("default"));
         MeasureOverlayFixture::cleanup();
     }
 
@@ -108,20 +110,25 @@ private slots:
     // of the pins' labels and of the loupe; in the saved picture no line crosses a label.
     void labelsKeepClearOfOneAnother_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("which");
-        for (const int dpi : {96, 192}) {
-            const QByteArray d = QByteArray::number(dpi) + " dpi, ";
-            QTest::newRow(d + "a pinned window's label after F3") << dpi << int(WindowAfterF3);
-            QTest::newRow(d + "the window tool over a pinned box") << dpi << int(WindowToolOverAPinnedBox);
-            QTest::newRow(d + "a later box's outline across a line's label") << dpi << int(LaterOutlineAcrossALabel);
-            QTest::newRow(d + "a gaps arm across a box's label") << dpi << int(GapsArmAcrossABoxLabel);
+        for (const auto& [language, dpi] : {std::pair{"default", 96}, std::pair{"default", 192}, std::pair{"fr", 192}}) {
+            const QByteArray d = QByteArray(language) + " at " + QByteArray::number(dpi) + " dpi, ";
+            const QString l = QString::fromLatin1(language);
+            QTest::newRow(d + "a pinned window's label after F3") << l << dpi << int(WindowAfterF3);
+            QTest::newRow(d + "the window tool over a pinned box") << l << dpi << int(WindowToolOverAPinnedBox);
+            QTest::newRow(d + "a later box's outline across a line's label") << l << dpi << int(LaterOutlineAcrossALabel);
+            QTest::newRow(d + "a gaps arm across a box's label") << l << dpi << int(GapsArmAcrossABoxLabel);
         }
     }
     void labelsKeepClearOfOneAnother()
     {
+        QFETCH(QString, language);
         QFETCH(int, dpi);
         QFETCH(int, which);
+        SetLocaleFolderForTesting(QStringLiteral(QUILLANE_LOCALE_DIR));
+        UseLanguage(language);
         fakes_->desktop.dpiX = fakes_->desktop.dpiY = dpi;
         const auto overlay = open(ruInch);
         QVERIFY(overlay);
@@ -164,7 +171,7 @@ private slots:
         // Pictures for a person to look at.
         if (const QByteArray folder = qgetenv("QUILLANE_SHOTS"); !folder.isEmpty()) {
             QTest::qWait(50);
-            overlay->grab().save(QStringLiteral("%1/labels-%2-%3.png").arg(QString::fromLocal8Bit(folder)).arg(dpi).arg(which));
+            overlay->grab().save(QStringLiteral("%1/labels-%2-%3-%4.png").arg(QString::fromLocal8Bit(folder), language).arg(dpi).arg(which));
         }
     }
 
@@ -242,22 +249,27 @@ private slots:
     void lFoldsTheLegendToOneLine_data()
     {
         QTest::addColumn<int>("dpi");
-        QTest::newRow("96 dpi") << 96;
-        QTest::newRow("192 dpi") << 192;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("96 dpi") << 96 << QStringLiteral("default");
+        QTest::newRow("192 dpi") << 192 << QStringLiteral("default");
+        QTest::newRow("192 dpi, French") << 192 << QStringLiteral("fr");
     }
     void lFoldsTheLegendToOneLine()
     {
         QFETCH(int, dpi);
+        QFETCH(QString, language);
+        SetLocaleFolderForTesting(QStringLiteral(QUILLANE_LOCALE_DIR));
+        UseLanguage(language);
         fakes_->desktop.dpiX = fakes_->desktop.dpiY = dpi;
         auto overlay = open();
         QVERIFY(overlay);
         Send(overlay.get(), QEvent::MouseMove, QPoint(960, 540));
         const QStringList lines = overlay->legendLines();
         const QRect unfolded = overlay->layout().legend;
-        QVERIFY(lines.join(QLatin1Char('\n')).contains(QLatin1String("L folds this legend")));
+        QVERIFY(lines.join(QLatin1Char('\n')).contains(_("Ctrl+S saves the picture with its pins, L folds this legend")));
         QTest::keyClick(overlay.get(), Qt::Key_L);
         QVERIFY(overlay->legendFolded());
-        QCOMPARE(overlay->legendLines(), QStringList{QStringLiteral("L: legend")});
+        QCOMPARE(overlay->legendLines(), QStringList{_("L: legend")});
         const QRect folded = overlay->layout().legend;
         QVERIFY2(folded.height() * 3 < unfolded.height() && folded.width() * 4 < unfolded.width(),
                  qPrintable(QStringLiteral("%1 folded from %2").arg(Describe(folded), Describe(unfolded))));
@@ -271,10 +283,10 @@ private slots:
         // A message still shows, on the same line.
         QTest::keyClick(overlay.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(overlay->legendLines().size(), 1);
-        QVERIFY(overlay->legendLines().front().startsWith(QLatin1String("L: legend")));
+        QVERIFY(overlay->legendLines().front().startsWith(_("L: legend")));
         QVERIFY(overlay->legendLines().front().contains(overlay->notice()));
         if (const QByteArray folder = qgetenv("QUILLANE_SHOTS"); !folder.isEmpty())
-            overlay->grab().save(QStringLiteral("%1/legend-folded-%2.png").arg(QString::fromLocal8Bit(folder)).arg(dpi));
+            overlay->grab().save(QStringLiteral("%1/legend-folded-%2-%3.png").arg(QString::fromLocal8Bit(folder), language).arg(dpi));
 
         overlay.reset();
         overlay = open();
