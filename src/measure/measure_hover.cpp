@@ -112,6 +112,10 @@ MeasureOverlay::Hover MeasureOverlay::hoverOf(std::size_t index) const
     hover.distances = NearestNeighbours(boxes, index);
 
     const Measurement& of = pinned_[index];
+    // The distances drawn so far, lines and labels.
+    Obstacles marks;
+    Obstacles panels;
+    panels.add(ToRect(legendBox()));
     const auto mark = [&](const std::optional<Neighbour>& n, bool vertical) {
         if (!n) return;
         DistanceMark mark;
@@ -137,17 +141,17 @@ MeasureOverlay::Hover MeasureOverlay::hoverOf(std::size_t index) const
         const std::size_t screen = screenAt(middle);
         const TextLook& look = screens_[screen].look;
         const QSize size = look.panelFor(mark.text);
-        QRect label = vertical ? QRect(QPoint(middle.x() + look.padding, middle.y() - size.height() / 2), size)
-                               : QRect(QPoint(middle.x() - size.width() / 2, middle.y() - look.padding - size.height()), size);
-        const QRect bounds = boundsOf(screen);
-        label.moveLeft(std::clamp(label.left(), bounds.left(), std::max(bounds.left(), bounds.right() - size.width() + 1)));
-        label.moveTop(std::clamp(label.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - size.height() + 1)));
-        mark.label = label;
+        // Beside its line's middle, clear of the pins, of the other distances and of their lines.
+        marks.add(Stroke{mark.line.x1(), mark.line.y1(), mark.line.x2(), mark.line.y2(), 5});
+        mark.label = ToQRect(PlaceLabelClear(middle.x(), middle.y(), size.width(), size.height(), ToRect(boundsOf(screen)),
+                                             look.padding, {&panels, &pinnedObstacles_, &marks})
+                                 .place);
+        marks.add(ToRect(mark.label));
         // Generous for the ticks and the shadow stroke.
         hover.area += QRect(mark.line.p1(), mark.line.p2()).normalized().adjusted(-6, -6, 6, 6);
         if (!mark.extension.isNull())
             hover.area += QRect(mark.extension.p1(), mark.extension.p2()).normalized().adjusted(-3, -3, 3, 3);
-        hover.area += label;
+        hover.area += mark.label;
         hover.marks.push_back(mark);
     };
     mark(hover.distances.left, false);

@@ -144,6 +144,9 @@ void MeasureOverlay::keyPressEvent(QKeyEvent* event)
     case Qt::Key_G:
         setGapArms(GapArms::Both);
         return;
+    case Qt::Key_L:
+        if (!modifiers) foldLegend(!legendFolded_);
+        return;
     case Qt::Key_Shift:
         // Holding Shift mid-drag straightens the line at once, without waiting for a move.
         pointerMoved(pointer_, true);

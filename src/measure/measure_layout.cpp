@@ -89,30 +89,4 @@ QRect PlaceLoupe(QPoint pointer, QSize size, const QRect& bounds, int offset)
     return KeepInside(rect, bounds);
 }
 
-QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid, const QRect& alsoAvoid)
-{
-    const int w = size.width();
-    const int h = size.height();
-    const QPoint places[] = {
-        {anchor.x() + margin, anchor.y() - margin - h},        // above, to the right
-        {anchor.x() - margin - w, anchor.y() - margin - h},    // above, to the left
-        {anchor.x() + margin, anchor.y() + margin},            // below, to the right
-        {anchor.x() - margin - w, anchor.y() + margin},        // below, to the left
-        {avoid.right() + 1 + margin, anchor.y() - margin - h}, // beside the loupe
-        {avoid.left() - margin - w, anchor.y() - margin - h},
-        {anchor.x() + margin, avoid.top() - margin - h}, // above or below the loupe
-        {anchor.x() + margin, avoid.bottom() + 1 + margin},
-        {anchor.x() - margin - w, avoid.top() - margin - h},
-        {anchor.x() - margin - w, avoid.bottom() + 1 + margin},
-    };
-    const QRect first = KeepInside(QRect(places[0], size), bounds);
-    if (avoid.isEmpty()) return first;
-    for (const bool both : {true, false})
-        for (const QPoint& place : places)
-            if (const QRect rect = KeepInside(QRect(place, size), bounds);
-                !rect.intersects(avoid) && !(both && rect.intersects(alsoAvoid)))
-                return rect;
-    return first; // a monitor too small for both
-}
-
 } // namespace quillane

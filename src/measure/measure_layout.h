@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/measurement.h"
+#include "core/label_layout.h"
+#include "core/rect.h"
 
 #include <QColor>
 #include <QFont>
@@ -40,6 +42,19 @@ struct TextLook {
     QSize panelFor(const QString& text) const;
 };
 
+// Rectangles as the label layout counts them, whose right and bottom lie outside.
+inline Rect ToRect(const QRect& r)
+{
+    return r.isEmpty() ? Rect{} : Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+inline QRect ToQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// The lines a measurement draws, as far as their shadow and ticks reach: what labels keep clear of.
+Obstacles StrokesOf(const Measurement& m);
+
 // Where a measurement's label hangs: beside the pointer for gaps, beside the second point else.
 inline QPoint LabelAnchor(const Measurement& m)
 {
@@ -49,11 +64,5 @@ inline QPoint LabelAnchor(const Measurement& m)
 // Where the loupe goes beside the pointer: below and to the right, turned back where it would
 // leave `bounds`.
 QRect PlaceLoupe(QPoint pointer, QSize size, const QRect& bounds, int offset);
-
-// Where a label of `size` goes beside `anchor`: above it where it can, always inside `bounds`
-// (left-aligned where it is wider), clear of `avoid` (the loupe) where any place is, and of
-// `alsoAvoid` (the legend) where that leaves a place too.
-QRect PlaceLabel(QPoint anchor, QSize size, const QRect& bounds, int margin, const QRect& avoid,
-                 const QRect& alsoAvoid = {});
 
 } // namespace quillane

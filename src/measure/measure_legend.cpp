@@ -48,7 +48,7 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
     // monitor: they are not built and measured again on every pointer move.
     const std::size_t screen = screenAt(pointer_);
     if (legend_.lines.isEmpty() || legend_.tool != tool_ || legend_.tolerance != gapTolerance_
-        || legend_.notice != notice_ || legend_.screen != screen) {
+        || legend_.notice != notice_ || legend_.screen != screen || legend_.folded != legendFolded_) {
         const TextLook& look = screens_[screen].look;
         // Each tool's entry on the first line, with where it lies for a click.
         QString toolLine;
@@ -66,17 +66,23 @@ const MeasureOverlay::Legend& MeasureOverlay::legend() const
         QString gapLine = _("Gap tolerance: %1 (mouse wheel)").arg(gapTolerance_);
         for (const auto& [which, text] : arms) gapLine += kBetweenChoices + (which == gapArms_ ? Chosen(text) : text);
         QStringList lines;
-        lines << toolLine << gapLine
-              << _("Unit: %1 (F3)   C copies the colour, Ctrl+Shift+C every pin").arg(UnitName(unit_))
-              << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes")
-              << _("Space marks points, arrows move, Enter pins, Tab selects a pin, Delete removes it")
-              << _("Ctrl+S saves the picture with its pins");
-        if (tool_ == MeasureTool::Window && !windows_)
-            lines << _("No window list in this session: the window tool cannot see windows.");
-        if (!notice_.isEmpty()) lines << notice_;
+        if (legendFolded_) {
+            // One line, with the key that unfolds it; a message still shows, after it.
+            entries.clear();
+            lines << (notice_.isEmpty() ? _("L: legend") : _("L: legend") + kBetweenChoices + notice_);
+        } else {
+            lines << toolLine << gapLine
+                  << _("Unit: %1 (F3)   C copies the colour, Ctrl+Shift+C every pin").arg(UnitName(unit_))
+                  << _("Click or drag to pin, Backspace removes the last, Ctrl+C copies, Esc closes")
+                  << _("Space marks points, arrows move, Enter pins, Tab selects a pin, Delete removes it")
+                  << _("Ctrl+S saves the picture with its pins, L folds this legend");
+            if (tool_ == MeasureTool::Window && !windows_)
+                lines << _("No window list in this session: the window tool cannot see windows.");
+            if (!notice_.isEmpty()) lines << notice_;
+        }
         int width = 0;
         for (const QString& line : lines) width = std::max(width, look.metrics.horizontalAdvance(line));
-        legend_ = Legend{tool_, gapTolerance_, notice_, screen, lines,
+        legend_ = Legend{tool_, gapTolerance_, notice_, screen, legendFolded_, lines,
                          QSize(width + 2 * look.padding,
                                static_cast<int>(lines.size()) * look.metrics.height() + 2 * look.padding),
                          std::move(entries)};
@@ -97,6 +103,17 @@ QRect MeasureOverlay::legendBox() const
         if (entry.second.translated(box.topLeft()).contains(pointer_)) return box;
     box.moveTopRight(monitor.topRight() + QPoint(-margin, margin));
     return box;
+}
+
+void MeasureOverlay::foldLegend(bool folded)
+{
+    if (folded == legendFolded_) return;
+    const Drawn before = drawn();
+    legendFolded_ = folded;
+    legend_ = {};
+    // The live label may take the room the legend leaves.
+    refreshLive();
+    repaintSince(before, QRegion(before.legend).united(legendBox()));
 }
 
 bool MeasureOverlay::chooseToolInLegend(QPoint onScreen)

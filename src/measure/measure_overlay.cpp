@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace quillane {
@@ -175,6 +176,7 @@ void MeasureOverlay::setTool(MeasureTool tool)
     if (dragging_) return;
     const Drawn before = drawn();
     tool_ = tool;
+    freshPin_ = false;
     current_.reset();
     if (tool_ == MeasureTool::Gaps) measureGaps();
     if (tool_ == MeasureTool::Window) measureWindow();
@@ -234,8 +236,16 @@ void MeasureOverlay::pointerMoved(QPoint onScreen, bool constrain)
     } else if (tool_ == MeasureTool::Window) {
         measureWindow();
     }
-    refreshLive();
+    // The distances first: the live label keeps clear of them.
     updateHover();
+    refreshLive();
+    if (freshPin_ && !pinned_.empty()) {
+        // A hand's tremor on the button, or the same values shown again, still means the pin.
+        const int slop = screens_[screenAt(freshPinAt_)].look.margin;
+        const bool near = std::abs(pointer_.x() - freshPinAt_.x()) <= slop && std::abs(pointer_.y() - freshPinAt_.y()) <= slop;
+        const bool same = !current_ || live_.text == pinnedDrawings_.back().text;
+        freshPin_ = near || same;
+    }
     repaintSince(before);
 }
 
@@ -268,8 +278,7 @@ void MeasureOverlay::repaintSince(const Drawn& before, QRegion alsoOnScreen)
 
 void MeasureOverlay::refreshLive()
 {
-    // The live label keeps clear of the loupe and the legend where they are now.
-    live_ = current_ ? drawingOf(*current_, loupeBox(), legendBox()) : Drawing{};
+    live_ = current_ ? liveDrawingOf(*current_) : Drawing{};
 }
 
 void MeasureOverlay::pointerArrived()
@@ -279,45 +288,9 @@ void MeasureOverlay::pointerArrived()
     update();
 }
 
-// The live measurement, laid out as it is, is what stays pinned: its label does not move.
-void MeasureOverlay::pinCurrent()
-{
-    if (pinned_.size() >= kMaxPinnedMeasurements) {
-        setNotice(_("At most %1 measurements stay pinned; Backspace removes the last.")
-                      .arg(static_cast<qulonglong>(kMaxPinnedMeasurements)));
-        return;
-    }
-    // A new pin is what Ctrl+C copies next, not the one chosen before.
-    select(std::nullopt);
-    pinned_.push_back(*current_);
-    pinnedDrawings_.push_back(live_);
-    const std::size_t index = pinned_.size() - 1;
-    pinnedLayer_.draw(live_.area, [&](QPainter& painter) { paintPinned(painter, index); });
-    update(live_.area.translated(-geometry().topLeft()));
-    updateHover(true);
-}
-
 void MeasureOverlay::removeLastPinned()
 {
     if (!pinned_.empty()) removePinned(pinned_.size() - 1);
-}
-
-void MeasureOverlay::removePinned(std::size_t index)
-{
-    if (index >= pinned_.size()) return;
-    const QRegion area = pinnedDrawings_[index].area;
-    pinned_.erase(pinned_.begin() + static_cast<std::ptrdiff_t>(index));
-    pinnedDrawings_.erase(pinnedDrawings_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (selected_ && *selected_ == index) selected_.reset();
-    else if (selected_ && *selected_ > index) --*selected_;
-    // Its distances go with it; another pin keeps its own, under its new index.
-    if (hover_ && hover_->index == index) {
-        update(hover_->area.translated(-geometry().topLeft()));
-        hover_.reset();
-    } else if (hover_ && hover_->index > index) {
-        --hover_->index;
-    }
-    redrawPinned(area);
 }
 
 void MeasureOverlay::redrawPinned(const QRegion& area)
@@ -326,10 +299,7 @@ void MeasureOverlay::redrawPinned(const QRegion& area)
     // in their order, only there: a pin drawn twice over itself would darken its soft edges.
     const QRegion tiles = pinnedLayer_.tilesOf(area);
     pinnedLayer_.restore(tiles);
-    for (std::size_t i = 0; i < pinned_.size(); ++i)
-        if (pinnedDrawings_[i].area.intersects(tiles))
-            pinnedLayer_.draw(pinnedDrawings_[i].area.intersected(tiles),
-                              [&](QPainter& painter) { paintPinned(painter, i); });
+    drawPinnedInto(tiles);
     update(area.translated(-geometry().topLeft()));
     updateHover(true);
 }
@@ -346,6 +316,9 @@ QString MeasureOverlay::textToCopy() const
 {
     // The pin whose distances are shown (the selected one, else the one under the pointer) is
     // copied with them.
+    // The pin a click just made under the pointer, while the pointer shows nothing else.
+    if (freshPin_ && !selected_ && !dragging_ && !pinned_.empty())
+        return QString::fromStdString(MeasurementText(pinned_.back(), words_));
     if (hover_ && !dragging_ && (!selected_ || hover_->index == *selected_)) return hoveredText();
     if (selected_) return QString::fromStdString(MeasurementText(pinned_[*selected_], words_));
     if (current_ && (dragging_ || current_->tool == MeasureTool::Gaps || current_->tool == MeasureTool::Window))

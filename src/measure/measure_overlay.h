@@ -2,6 +2,7 @@
 
 #include "core/axis_calibration.h"
 #include "core/box_distances.h"
+#include "core/label_layout.h"
 #include "core/measurement.h"
 #include "core/ruler_types.h"
 #include "core/window_geometry.h"
@@ -65,6 +66,9 @@ public:
     QPoint pointer() const { return pointer_; }
     // A message for the user in the legend (the cap on pinned measurements), empty when none.
     QString notice() const { return notice_; }
+    // L folds the legend to the one line that says so, and unfolds it; the overlays opened later
+    // in this run of the program keep the choice, the next run starts unfolded.
+    bool legendFolded() const { return legendFolded_; }
     // The legend's lines as shown now.
     QStringList legendLines() const { return legend().lines; }
     // The text the clipboard receives on Ctrl+C; empty when there is nothing to copy.
@@ -130,7 +134,9 @@ private:
         QString text;
         QRect label;
         QRegion area; // lines and label, in screen coordinates
+        QRegion lines;
         std::size_t screen = 0;
+        Obstacles strokes; // its lines, which labels keep clear of
     };
     // What a repaint compares against: the moving parts and the legend as they were drawn.
     struct Drawn {
@@ -178,9 +184,19 @@ private:
     QRect boundsOf(std::size_t screen) const;
     QRect coveredArea() const;
 
-    // Lays out a measurement's label and area; `avoid` is the loupe it must not hide under, and
-    // `alsoAvoid` the legend, where there is room.
-    Drawing drawingOf(const Measurement& measurement, const QRect& avoid, const QRect& alsoAvoid) const;
+    // A measurement's text and area, its label not yet placed.
+    Drawing drawingOf(const Measurement& measurement) const;
+    // The live measurement's label keeps clear of the pins' labels and lines, of the distances
+    // shown, of its own lines, the loupe and the legend, where there is room.
+    Drawing liveDrawingOf(const Measurement& measurement) const;
+    // What a pin's label asks for: its place beside its anchor, clear of `own` too.
+    LabelWish wishOf(const Measurement& measurement, const Drawing& drawing, std::vector<Rect> own) const;
+    // Lays the pinned labels again in pin order, each clear of the labels before it, of every
+    // pin's lines and of the loupe and legend where it was pinned, after lines were added or
+    // removed. Returns where labels moved, both where they were and where they are.
+    QRegion layOutPinnedAgain(const Obstacles& added, const Obstacles& removed);
+    // The panels labels keep clear of besides the pins': the loupe, the legend, the distances shown.
+    Obstacles panelsInTheWay() const;
     void refreshLive();
     // What a pointer move changes, in the overlay's own coordinates: the live measurement with
     // its label, and the loupe.
@@ -195,6 +211,7 @@ private:
         int tolerance = 0;
         QString notice;
         std::size_t screen = 0;
+        bool folded = false;
         QStringList lines;
         QSize size;
         std::vector<std::pair<MeasureTool, QRect>> tools; // within the legend
@@ -205,13 +222,18 @@ private:
     QRect loupeBox() const { return loupeAt(pointer_); }
     QRect captionBox(const QRect& loupe) const;
 
-    void paintPinned(QPainter& painter, std::size_t index) const;
+    // Lines first, then labels, so that no pin's line crosses another pin's label.
+    enum class Part { Lines, Label, Both };
+    void paintPinned(QPainter& painter, std::size_t index, Part part = Part::Both) const;
+    // Draws the pins whose area meets `area` (screen coordinates) into their tiles.
+    void drawPinnedInto(const QRegion& area);
     void paintMeasurement(QPainter& painter, const Measurement& measurement, const Drawing& drawing,
-                          const QColor& colour) const;
+                          const QColor& colour, Part part = Part::Both) const;
     void paintLegend(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
 
     void stepUnit(int step);
+    void foldLegend(bool folded);
     // Lays out every pinned label again and redraws the pins: their texts or monitors changed.
     void relayOutPinned();
     void copyText(const QString& text);
@@ -253,6 +275,15 @@ private:
     std::int64_t wheelDelta_ = 0;
     std::vector<Measurement> pinned_;
     std::vector<Drawing> pinnedDrawings_; // one for each pinned measurement
+    std::vector<LabelWish> pinnedWishes_;
+    std::vector<LaidLabel> pinnedLaid_;
+    Obstacles pinnedStrokes_; // every pin's lines
+    Obstacles pinnedObstacles_; // their lines and labels, for the live label
+    Obstacles pinnedLabels_;
+    // The pin a click just made under the pointer, copied by Ctrl+C until the pointer shows
+    // something else: it is what the user looked at when clicking.
+    bool freshPin_ = false;
+    QPoint freshPinAt_;
     std::optional<std::size_t> selected_;
     GapArms gapArms_ = GapArms::Both;
     bool legendClicked_ = false; // the button went down on the legend: its release pins nothing
@@ -263,6 +294,7 @@ private:
     QPoint pointer_;
     QString notice_;
     mutable Legend legend_; // made by legend() when what it shows changes
+    static inline bool legendFolded_ = false;
     bool keyboardTaken_ = false;
     bool pointerKnown_ = true;
     std::optional<Hover> hover_;

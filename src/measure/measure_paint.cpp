@@ -35,86 +35,8 @@ void StrokeTwice(QPainter& painter, const QColor& colour, const std::function<vo
     draw();
 }
 
-} // namespace
-
-void MeasureOverlay::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    // Everything is drawn in screen coordinates, and only where it meets the repaint.
-    painter.translate(-geometry().topLeft());
-    const QRegion dirty = event->region().translated(geometry().topLeft());
-    // The picture with its pins, rectangle by rectangle: a pointer move repaints a few small
-    // areas, and one copy through the region they make together would go span by span.
-    for (const QRect& r : dirty) pinnedLayer_.paint(painter, r);
-    if (!pinnedLayer_.complete()) {
-        for (std::size_t i = 0; i < pinned_.size(); ++i)
-            if (dirty.intersects(pinnedDrawings_[i].area)) paintPinned(painter, i);
-    }
-    if (hover_ && dirty.intersects(hover_->area)) paintHover(painter);
-    if (current_ && pointerKnown_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
-    if (pointerKnown_ && dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
-    if (dirty.intersects(legendBox())) paintLegend(painter);
-
-    if (!keyboardTaken_) {
-        keyboardTaken_ = true;
-        // Once the picture is on the screen (a window must be mapped to take the keyboard): the
-        // keys come here until the overlay closes.
-        QTimer::singleShot(0, this, [this] {
-            activateWindow();
-            grabKeyboard();
-        });
-    }
-}
-
-MeasureOverlay::Drawing MeasureOverlay::drawingOf(const Measurement& m, const QRect& avoid, const QRect& alsoAvoid) const
-{
-    Drawing drawing;
-    drawing.text = QString::fromStdString(MeasurementValuesText(m, words_));
-    // A label lives on the monitor of the point it hangs by, or the nearest one left.
-    const QPoint anchor = LabelAnchor(m);
-    drawing.screen = screenAt(anchor);
-    const TextLook& look = screens_[drawing.screen].look;
-    drawing.label = PlaceLabel(anchor, look.panelFor(drawing.text), boundsOf(drawing.screen), look.margin, avoid,
-                               alsoAvoid);
-    // Generous for the wide shadow stroke, the ends' circles and their smoothed edges.
-    constexpr int kStroke = 6;
-    QRegion area;
-    switch (m.tool) {
-    case MeasureTool::Line:
-    case MeasureTool::Box:
-        area = QRect(QPoint(std::min(m.a.x, m.b.x), std::min(m.a.y, m.b.y)),
-                     QPoint(std::max(m.a.x, m.b.x), std::max(m.a.y, m.b.y)))
-                   .adjusted(-kStroke, -kStroke, kStroke, kStroke);
-        break;
-    case MeasureTool::Window:
-        area = WindowOutlineArea(m, kStroke);
-        break;
-    case MeasureTool::Gaps:
-        if (m.arms != GapArms::Vertical)
-            area += QRect(QPoint(m.a.x, m.pointer.y), QPoint(m.b.x, m.pointer.y)).adjusted(-kStroke, -kStroke, kStroke, kStroke);
-        if (m.arms != GapArms::Horizontal)
-            area += QRect(QPoint(m.pointer.x, m.a.y), QPoint(m.pointer.x, m.b.y)).adjusted(-kStroke, -kStroke, kStroke, kStroke);
-        break;
-    }
-    drawing.area = area.united(drawing.label);
-    return drawing;
-}
-
-void MeasureOverlay::paintPinned(QPainter& painter, std::size_t index) const
-{
-    const bool selected = selected_ == index;
-    paintMeasurement(painter, pinned_[index], pinnedDrawings_[index], selected ? kSelectedColour : kPinnedColour);
-    // The chosen one's label is framed too: a short line alone is easy to miss.
-    if (selected) {
-        painter.save();
-        painter.setPen(QPen(kSelectedColour, 1));
-        painter.drawRect(pinnedDrawings_[index].label.adjusted(0, 0, -1, -1));
-        painter.restore();
-    }
-}
-
-void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, const Drawing& drawing,
-                                      const QColor& colour) const
+// A measurement's lines, below every label.
+void PaintLines(QPainter& painter, const Measurement& m, const QColor& colour)
 {
     painter.save();
     switch (m.tool) {
@@ -153,6 +75,63 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, c
         });
         break;
     }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void MeasureOverlay::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    // Everything is drawn in screen coordinates, and only where it meets the repaint.
+    painter.translate(-geometry().topLeft());
+    const QRegion dirty = event->region().translated(geometry().topLeft());
+    // The picture with its pins, rectangle by rectangle: a pointer move repaints a few small
+    // areas, and one copy through the region they make together would go span by span.
+    for (const QRect& r : dirty) pinnedLayer_.paint(painter, r);
+    if (!pinnedLayer_.complete()) {
+        for (const Part part : {Part::Lines, Part::Label})
+            for (std::size_t i = 0; i < pinned_.size(); ++i)
+                if (dirty.intersects(pinnedDrawings_[i].area)) paintPinned(painter, i, part);
+    }
+    if (hover_ && dirty.intersects(hover_->area)) paintHover(painter);
+    if (current_ && pointerKnown_ && dirty.intersects(live_.area)) paintMeasurement(painter, *current_, live_, kLiveColour);
+    if (pointerKnown_ && dirty.intersects(loupeBox().adjusted(-1, -1, 1, 1))) paintLoupe(painter);
+    if (dirty.intersects(legendBox())) paintLegend(painter);
+
+    if (!keyboardTaken_) {
+        keyboardTaken_ = true;
+        // Once the picture is on the screen (a window must be mapped to take the keyboard): the
+        // keys come here until the overlay closes.
+        QTimer::singleShot(0, this, [this] {
+            activateWindow();
+            grabKeyboard();
+        });
+    }
+}
+
+void MeasureOverlay::paintPinned(QPainter& painter, std::size_t index, Part part) const
+{
+    const bool selected = selected_ == index;
+    paintMeasurement(painter, pinned_[index], pinnedDrawings_[index], selected ? kSelectedColour : kPinnedColour, part);
+    // The chosen one's label is framed too: a short line alone is easy to miss.
+    if (selected && part != Part::Lines) {
+        painter.save();
+        painter.setPen(QPen(kSelectedColour, 1));
+        painter.drawRect(pinnedDrawings_[index].label.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+}
+
+void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, const Drawing& drawing,
+                                      const QColor& colour, Part part) const
+{
+    painter.save();
+    if (part != Part::Label) PaintLines(painter, m, colour);
+    if (part == Part::Lines) {
+        painter.restore();
+        return;
     }
     // The label, its text sized for its monitor.
     painter.fillRect(drawing.label, kPanelColour);

@@ -51,7 +51,8 @@ QImage MeasureOverlay::pictureWithPins() const
     painter.translate(-pictureOrigin_);
     pinnedLayer_.paint(painter, QRect(pictureOrigin_, picture_.size()));
     if (!pinnedLayer_.complete())
-        for (std::size_t i = 0; i < pinned_.size(); ++i) paintPinned(painter, i);
+        for (const Part part : {Part::Lines, Part::Label})
+            for (std::size_t i = 0; i < pinned_.size(); ++i) paintPinned(painter, i, part);
     return image;
 }
 

@@ -17,18 +17,6 @@ void MeasureOverlay::stepUnit(int step)
     update();
 }
 
-void MeasureOverlay::relayOutPinned()
-{
-    pinnedLayer_.clear();
-    for (std::size_t i = 0; i < pinned_.size(); ++i) {
-        const Measurement& m = pinned_[i];
-        pinnedDrawings_[i] = drawingOf(m, loupeAt(LabelAnchor(m)), legendBox());
-        pinnedLayer_.draw(pinnedDrawings_[i].area, [&](QPainter& painter) { paintPinned(painter, i); });
-    }
-    // The distances shown hang by those labels and read in their unit.
-    updateHover(true);
-}
-
 QString MeasureOverlay::pinnedTextToCopy() const
 {
     QStringList lines;

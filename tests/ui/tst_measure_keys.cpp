@@ -370,6 +370,16 @@ private slots:
                  qPrintable(QStringLiteral("legend %1 px wide").arg(layout.legend.width())));
         QVERIFY(!layout.legendTools.empty());
         for (const auto& entry : layout.legendTools) QVERIFY(layout.legend.contains(entry.second));
+        // Folded, it is one line that names its key, in the same language.
+        QTest::keyClick(overlay.get(), Qt::Key_L);
+        QCOMPARE(overlay->legendLines(), QStringList{_("L: legend")});
+        if (!language.startsWith(QLatin1String("en")) && language != QLatin1String("default"))
+            QVERIFY(_("L: legend") != QLatin1String("L: legend"));
+        const QRect folded = overlay->layout().legend;
+        QVERIFY(layout.legend.contains(folded));
+        QVERIFY(folded.height() < layout.legend.height() / 3);
+        QTest::keyClick(overlay.get(), Qt::Key_L);
+        QVERIFY(!overlay->legendFolded());
     }
 
     // Off its tools the legend still keeps out of the pointer's way: below them, beside them
