@@ -10,6 +10,9 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace quillane {
 
@@ -77,6 +80,7 @@ void TPagesDlg::FormPaint()
     EnsureForm();
     UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
     RetranslateComponent(this);
+    nameControlsInMemos();
     RetranslateComponent(&Form1);
     setLocale(InterfaceLocale());
     // Retranslation put back the lists' entries as built, without a selection, and the
@@ -85,6 +89,31 @@ void TPagesDlg::FormPaint()
     TrackBar1Change();
     fitToContents();
     RetranslatePending = false;
+}
+
+void TPagesDlg::nameControlsInMemos()
+{
+    // A memo line that names a control holds %1 where the control's caption goes.
+    const struct {
+        QPlainTextEdit* memo;
+        const char* line;
+        const char* caption;
+    } named[] = {
+        {Memo1, "Memo1Line1", "Check Now"},
+        {Memo1, "Memo1Line4", "Check for updates on startup"},
+        {Memo2, "Memo2Line4", "&Reset"},
+    };
+    for (const auto& [memo, line, caption] : named) {
+        const QString translated = _(line);
+        if (!translated.contains(QStringLiteral("%1"))) continue;
+        // Block by block: the memo's plain text would lose the non-breaking spaces of every line.
+        for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block.text() != translated) continue;
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(translated.arg(ShownLabel(caption)));
+        }
+    }
 }
 
 } // namespace quillane
