@@ -27,6 +27,8 @@ void ScaleFormPixels(QWidget* form, double scale)
     }
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
         button->setIconSize(QSize(px(button->iconSize().width()), px(button->iconSize().height())));
+    for (QWidget* widget : form->findChildren<QWidget*>())
+        if (const QVariant room = widget->property(kTrailingRoom); room.isValid()) widget->setProperty(kTrailingRoom, px(room.toInt()));
     // A picture's place is fixed where the form fixes it.
     for (QLabel* label : form->findChildren<QLabel*>()) {
         if (label->minimumSize() != label->maximumSize()) continue;

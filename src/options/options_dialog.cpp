@@ -89,7 +89,8 @@ void RaiseDesignMinimums(QWidget* widget)
         widget->setProperty(kDesignMinimum, design);
     }
     const QSize designed = design.toSize();
-    if (designed.isNull()) return;
+    const int room = widget->property(kTrailingRoom).toInt();
+    if (designed.isNull() && room == 0) return;
     const QSizePolicy policy = widget->sizePolicy();
     QSize needed = widget->minimumSizeHint().expandedTo(QSize(0, 0));
     // A control that may not shrink below its size hint needs the whole hint (a button's text).
@@ -99,6 +100,8 @@ void RaiseDesignMinimums(QWidget* widget)
         needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
     if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag)) needed.setHeight(std::max(needed.height(), widget->sizeHint().height()));
     if (auto* combo = qobject_cast<QComboBox*>(widget)) needed.setWidth(ComboWidthForItems(*combo, needed.width()));
+    // A choice in a row keeps room after its text, so the next choice does not follow at once.
+    if (room > 0) needed.setWidth(std::max(needed.width(), widget->sizeHint().width()) + room);
     widget->setMinimumSize(designed.expandedTo(needed));
 }
 
