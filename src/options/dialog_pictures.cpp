@@ -132,9 +132,10 @@ QIcon ColourGlyph(ColourRole role)
     return picture(16, [role](QPainter& p) {
         switch (role) {
         case ColourRole::Background:
-            p.setPen(Qt::NoPen);
+            // A thin edge, or the pale face is lost on a pale dialog.
+            p.setPen(QPen(kInk, 1));
             p.setBrush(kFace);
-            p.drawRect(QRectF(1, 3, 14, 10));
+            p.drawRect(QRectF(1.5, 3.5, 13, 9));
             break;
         case ColourRole::Border:
             p.setPen(QPen(Qt::black, 2));

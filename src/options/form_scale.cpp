@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QWidget>
 
@@ -29,10 +28,14 @@ void ScaleFormPixels(QWidget* form, double scale)
         button->setIconSize(QSize(px(button->iconSize().width()), px(button->iconSize().height())));
     for (QWidget* widget : form->findChildren<QWidget*>())
         if (const QVariant room = widget->property(kTrailingRoom); room.isValid()) widget->setProperty(kTrailingRoom, px(room.toInt()));
-    // A picture's place is fixed where the form fixes it.
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->minimumSize() != label->maximumSize()) continue;
-        label->setFixedSize(px(label->minimumWidth()), px(label->minimumHeight()));
+    // The sizes the form gives its controls and groups, fixed ones included (the pictures').
+    const auto bound = [&px](int pixels) { return pixels >= QWIDGETSIZE_MAX ? pixels : px(pixels); };
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (widget->isWindow()) continue;
+        const QSize least = widget->minimumSize();
+        const QSize most = widget->maximumSize();
+        widget->setMinimumSize(px(least.width()), px(least.height()));
+        widget->setMaximumSize(bound(most.width()), bound(most.height()));
     }
 }
 

@@ -8,8 +8,8 @@ namespace quillane {
 inline constexpr char kTrailingRoom[] = "quillaneTrailingRoom";
 
 // Gives a form built for 96 dpi the pixel sizes it needs at `scale` times that: its layouts'
-// spacings and margins, its buttons' pictures, its fixed-size pictures and its controls'
-// trailing room. Texts follow the font already; what is set here in pixels would otherwise stay
+// spacings and margins, its buttons' pictures, its controls' and groups' least and fixed sizes,
+// and its controls' trailing room. Texts follow the font already; what is set here in pixels would otherwise stay
 // at its 96-dpi size.
 void ScaleFormPixels(QWidget* form, double scale);
 

@@ -14,6 +14,8 @@ ReadingBox::ReadingBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     // Lines then start at the viewport's top, and a scroll step moves by whole lines.
     document()->setDocumentMargin(0);
+    // The room around the viewport is painted as the text's own ground, as one flat box.
+    setAutoFillBackground(true);
 }
 
 int ReadingBox::lineHeight() const
