@@ -1,5 +1,7 @@
 #include "dialog_pictures.h"
 
+#include "ruler/icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,14 +15,9 @@ const QColor kInk(60, 60, 60);
 const QColor kFace(250, 240, 230);
 const QColor kAccent(70, 130, 200);
 
-QPixmap picture(int size, const std::function<void(QPainter&)>& draw)
+QIcon picture(int design, std::function<void(QPainter&)> draw)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return pixmap;
+    return DrawnIcon(design, std::move(draw));
 }
 
 // A short cream ruler with ticks along its top edge, inside the given box.
@@ -116,26 +113,29 @@ void drawLicence(QPainter& p)
 
 } // namespace
 
-QPixmap HeaderPicture(PagePicture page)
+QPixmap HeaderPicture(PagePicture page, int side)
 {
-    switch (page) {
-    case PagePicture::Appearance: return picture(52, drawAppearance);
-    case PagePicture::Calibrate: return picture(52, drawCalibrate);
-    case PagePicture::Update: return picture(52, drawUpdate);
-    case PagePicture::Language: return picture(52, drawLanguage);
-    case PagePicture::Licence: return picture(52, drawLicence);
-    }
-    return {};
+    const auto draw = [page](QPainter& p) {
+        switch (page) {
+        case PagePicture::Appearance: return drawAppearance(p);
+        case PagePicture::Calibrate: return drawCalibrate(p);
+        case PagePicture::Update: return drawUpdate(p);
+        case PagePicture::Language: return drawLanguage(p);
+        case PagePicture::Licence: return drawLicence(p);
+        }
+    };
+    return picture(kHeaderPictureSide, draw).pixmap(QSize(side, side));
 }
 
 QIcon ColourGlyph(ColourRole role)
 {
-    return QIcon(picture(16, [role](QPainter& p) {
+    return picture(16, [role](QPainter& p) {
         switch (role) {
         case ColourRole::Background:
-            p.setPen(Qt::NoPen);
+            // A thin edge, or the pale face is lost on a pale dialog.
+            p.setPen(QPen(kInk, 1));
             p.setBrush(kFace);
-            p.drawRect(QRectF(1, 3, 14, 10));
+            p.drawRect(QRectF(1.5, 3.5, 13, 9));
             break;
         case ColourRole::Border:
             p.setPen(QPen(Qt::black, 2));
@@ -156,30 +156,30 @@ QIcon ColourGlyph(ColourRole role)
             break;
         }
         }
-    }));
+    });
 }
 
 QIcon DefaultsGlyph()
 {
-    return QIcon(picture(32, [](QPainter& p) { drawTurnArrow(p, QRectF(5, 5, 22, 22), QColor(60, 150, 80)); }));
+    return picture(32, [](QPainter& p) { drawTurnArrow(p, QRectF(5, 5, 22, 22), QColor(60, 150, 80)); });
 }
 
 QIcon SkeletonGlyph()
 {
-    return QIcon(picture(32, [](QPainter& p) { drawRuler(p, QRectF(2, 10, 28, 12), false); }));
+    return picture(32, [](QPainter& p) { drawRuler(p, QRectF(2, 10, 28, 12), false); });
 }
 
 QIcon OpaqueGlyph()
 {
-    return QIcon(picture(32, [](QPainter& p) { drawRuler(p, QRectF(2, 10, 28, 12), true); }));
+    return picture(32, [](QPainter& p) { drawRuler(p, QRectF(2, 10, 28, 12), true); });
 }
 
 QIcon CalibrationResetGlyph()
 {
-    return QIcon(picture(32, [](QPainter& p) {
+    return picture(32, [](QPainter& p) {
         drawRuler(p, QRectF(2, 4, 28, 10));
         drawTurnArrow(p, QRectF(9, 15, 14, 14), kAccent);
-    }));
+    });
 }
 
 } // namespace quillane

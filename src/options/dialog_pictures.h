@@ -5,17 +5,18 @@
 
 namespace quillane {
 
-// The options dialog's own pictures, drawn at run time like the ruler's icons.
+// The options dialog's own pictures, drawn at run time like the ruler's icons, sharp at any size.
 
-// The 52 x 52 pictures of the pages' header strips.
+// The pictures of the pages' header strips, drawn for 52 x 52 pixels at 96 dpi.
+inline constexpr int kHeaderPictureSide = 52;
 enum class PagePicture { Appearance, Calibrate, Update, Language, Licence };
-QPixmap HeaderPicture(PagePicture page);
+QPixmap HeaderPicture(PagePicture page, int side = kHeaderPictureSide);
 
-// The colour buttons' pictures: a face, a frame, ticks and a letter.
+// The colour buttons' pictures, drawn for 16 x 16 pixels at 96 dpi: a face, a frame, ticks and a letter.
 enum class ColourRole { Background, Border, Tick, Font };
 QIcon ColourGlyph(ColourRole role);
 
-// The 32 x 32 pictures of the large buttons.
+// The large buttons' pictures, drawn for 32 x 32 pixels at 96 dpi.
 QIcon DefaultsGlyph();
 QIcon SkeletonGlyph();
 QIcon OpaqueGlyph();

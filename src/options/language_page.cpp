@@ -10,6 +10,9 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace quillane {
 
@@ -77,6 +80,7 @@ void TPagesDlg::FormPaint()
     EnsureForm();
     UseLanguage(Form1.LanguageCode.isEmpty() ? QStringLiteral("default") : Form1.LanguageCode);
     RetranslateComponent(this);
+    nameControlsInMemos();
     RetranslateComponent(&Form1);
     setLocale(InterfaceLocale());
     // Retranslation put back the lists' entries as built, without a selection, and the
@@ -85,6 +89,34 @@ void TPagesDlg::FormPaint()
     TrackBar1Change();
     fitToContents();
     RetranslatePending = false;
+}
+
+void TPagesDlg::nameControlsInMemos()
+{
+    // A memo line that names controls holds %1 (and %2) where their captions go.
+    const struct {
+        QPlainTextEdit* memo;
+        const char* line;
+        const char* caption;
+        const char* second;
+    } named[] = {
+        {Memo1, "Memo1Line1", "Check Now", nullptr},
+        {Memo1, "Memo1Line4", "Check for updates on startup", nullptr},
+        {Memo2, "Memo2Line4", "Only the ruler's a&xis", "&Reset"},
+    };
+    for (const auto& [memo, line, caption, second] : named) {
+        const QString translated = _(line);
+        if (!translated.contains(QStringLiteral("%1"))) continue;
+        const QString filled = second ? translated.arg(ShownLabel(caption), ShownLabel(second))
+                                      : translated.arg(ShownLabel(caption));
+        // Block by block: the memo's plain text would lose the non-breaking spaces of every line.
+        for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block.text() != translated) continue;
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(filled);
+        }
+    }
 }
 
 } // namespace quillane

@@ -2,8 +2,11 @@
 
 #include "ui_options_dialog.h"
 
+#include "core/ruler_sizes.h"
 #include "options/dialog_pictures.h"
 #include "core/number_format.h"
+#include "options/form_scale.h"
+#include "options/reading_box.h"
 #include "platform/exception_display.h"
 #include "platform/help_launcher.h"
 #include "platform/qt_canvas.h"
@@ -28,7 +31,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
-#include <QTextDocument>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -86,7 +90,8 @@ void RaiseDesignMinimums(QWidget* widget)
         widget->setProperty(kDesignMinimum, design);
     }
     const QSize designed = design.toSize();
-    if (designed.isNull()) return;
+    const int room = widget->property(kTrailingRoom).toInt();
+    if (designed.isNull() && room == 0) return;
     const QSizePolicy policy = widget->sizePolicy();
     QSize needed = widget->minimumSizeHint().expandedTo(QSize(0, 0));
     // A control that may not shrink below its size hint needs the whole hint (a button's text).
@@ -96,6 +101,8 @@ void RaiseDesignMinimums(QWidget* widget)
         needed.setWidth(std::max(needed.width(), widget->sizeHint().width()));
     if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag)) needed.setHeight(std::max(needed.height(), widget->sizeHint().height()));
     if (auto* combo = qobject_cast<QComboBox*>(widget)) needed.setWidth(ComboWidthForItems(*combo, needed.width()));
+    // A choice in a row keeps room after its text, so the next choice does not follow at once.
+    if (room > 0) needed.setWidth(std::max(needed.width(), widget->sizeHint().width()) + room);
     widget->setMinimumSize(designed.expandedTo(needed));
 }
 
@@ -104,8 +111,10 @@ void RaiseDesignMinimums(QWidget* widget)
 int WrappedHeight(const QLabel& label, int width)
 {
     const QRect bounds(0, 0, std::max(1, width - label.contentsMargins().left() - label.contentsMargins().right()), QWIDGETSIZE_MAX);
-    return label.fontMetrics().boundingRect(bounds, Qt::TextWordWrap, label.text()).height() + label.contentsMargins().top()
-           + label.contentsMargins().bottom();
+    const int measured = label.fontMetrics().boundingRect(bounds, Qt::TextWordWrap, label.text()).height()
+                         + label.contentsMargins().top() + label.contentsMargins().bottom();
+    // The label breaks its lines by its own layout, which at some widths needs a line more.
+    return std::max(measured, label.heightForWidth(width));
 }
 
 TPagesDlg::TPagesDlg(TForm1& form1, QWidget* parent) : QDialog(parent), Form1(form1)
@@ -175,7 +184,7 @@ void TPagesDlg::decorate()
         QPalette strip = headers[i].first->palette();
         strip.setColor(QPalette::Window, kHeaderStrip);
         headers[i].first->setPalette(strip);
-        headers[i].second->setPixmap(HeaderPicture(pictures[i]));
+        headers[i].second->setPixmap(HeaderPicture(pictures[i], headers[i].second->maximumWidth()));
     }
     BGBtn->setIcon(ColourGlyph(ColourRole::Background));
     BorderBtn->setIcon(ColourGlyph(ColourRole::Border));
@@ -275,6 +284,7 @@ void TPagesDlg::EnsureForm()
     // Building, polishing and translating the pages costs more than the ruler's whole first paint.
     ui_ = std::make_unique<Ui_TPagesDlg>();
     ui_->setupUi(this);
+    ScaleFormPixels(this, TextScale(Form1.RulerMonitor().dpiY));
     bindControls();
     decorate();
     connectHandlers();
@@ -282,6 +292,7 @@ void TPagesDlg::EnsureForm()
     setUpLanguagePage();
     setUpUpdatePage();
     TranslateComponent(this);
+    nameControlsInMemos();
     // The number fields write numbers as the interface language does, not as the desktop does.
     setLocale(InterfaceLocale());
     selectLanguage();
@@ -302,9 +313,9 @@ void TPagesDlg::fitToContents()
     // The calibration's two message lines wrap across the page's width. Qt's layouts do not carry a
     // wrapped text's height up to a fixed dialog, so each keeps two lines (a short message does
     // not make the dialog jump) and more where its text needs them at the width it will have.
-    // The explanation beside the arrows shows three lines at any text size before it scrolls.
-    Memo2->setMinimumHeight(std::max(kDesignExplanationHeight, 3 * Memo2->fontMetrics().lineSpacing() + 2 * Memo2->frameWidth()
-                                                                   + 2 * static_cast<int>(Memo2->document()->documentMargin())));
+    // The explanation beside the arrows shows three lines at any text size before it scrolls, and
+    // more where the page has room.
+    Memo2->setMinimumHeight(std::max(kDesignExplanationHeight, ui_->Memo2->heightForLines(3)));
     const std::initializer_list<QLabel*> messages{RulerLengthLbl, CalibrationMessage};
     for (QLabel* message : messages) message->setMinimumHeight(2 * message->fontMetrics().lineSpacing());
     // Layouts keep what they measured, and the hidden pages are not told of a change within them.
@@ -332,7 +343,13 @@ int TPagesDlg::messageWidth(int dialogWidth) const
     // page's margins, the group's frame and title, and the group's own margins.
     QWidget* group = CalibrationMessage->parentWidget();
     group->ensurePolished();
-    const int pane = 2 * PageControl1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControl1);
+    QStyleOptionTabWidgetFrame tabs;
+    tabs.initFrom(PageControl1);
+    tabs.lineWidth = PageControl1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControl1);
+    tabs.shape = PageControl1->tabBar()->shape();
+    tabs.tabBarSize = PageControl1->tabBar()->sizeHint();
+    tabs.rect = QRect(0, 0, std::max(dialogWidth, 1), QWIDGETSIZE_MAX / 2);
+    const int pane = tabs.rect.width() - PageControl1->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &tabs, PageControl1).width();
     const QMargins page = ui_->CalibrationRow->contentsMargins();
     const QMargins frame = group->contentsMargins();
     const QMargins grid = group->layout()->contentsMargins();

@@ -209,6 +209,9 @@ private:
     bool enterInCalibrationBox(QObject* watched, const QKeyEvent& key);
     // The update page's controls and its timer: bound, drawn and connected.
     void setUpUpdatePage();
+    // Puts the captions of the controls that the memos' lines name into those lines, in the
+    // language in force.
+    void nameControlsInMemos();
     // Adds one line to Memo1.
     void addMemoLine(const QString& line);
 

@@ -41,7 +41,8 @@ void TPagesDlg::endStretch(bool keep)
     if (!keep) Form1.setGeometry(stretchStart_);
     showRulerLength();
     const int length = Form1.Orientation == roHorizontal ? Form1.Width() : Form1.Height();
-    showCalibrationMessage(keep ? _("The ruler is %1 pixels long now. Set calibrates from it.").arg(length)
+    showCalibrationMessage(keep ? _("The ruler is %1 pixels long now. %2 calibrates from it.")
+                                      .arg(QString::number(length), ShownLabel("&Set"))
                                 : _("The ruler is back to %1 pixels.").arg(length));
     if (keep && KnownLengthSetBtn->isEnabled()) KnownLengthSetBtn->setFocus();
 }

@@ -274,6 +274,20 @@ QString _(const QString& text)
     return Translate(text);
 }
 
+QString ShownLabel(const char* caption)
+{
+    const QString translated = Translate(QString::fromUtf8(caption));
+    QString shown;
+    shown.reserve(translated.size());
+    for (qsizetype i = 0; i < translated.size(); ++i) {
+        if (translated.at(i) == QLatin1Char('&') && i + 1 < translated.size()) ++i;
+        shown.append(translated.at(i));
+    }
+    if (shown.endsWith(QStringLiteral("..."))) shown.chop(3);
+    else if (shown.endsWith(QChar(0x2026)) || shown.endsWith(QLatin1Char(':'))) shown.chop(1);
+    return shown.trimmed();
+}
+
 QString gettext(const char* text)
 {
     return _(text);

@@ -21,6 +21,11 @@ QString _(const QString& text);
 QString gettext(const char* text);
 QString gettext(const QString& text);
 
+// A button's or menu item's caption as the user sees it in the language in force, for a message
+// that names it: its translation without the accelerator's '&' ("&&" stays one '&') and without a
+// closing "..." or ':'. Messages take the name from here, so they cannot drift from the caption.
+QString ShownLabel(const char* caption);
+
 // Marks a text as a message for the catalogue template without translating it: the texts a window
 // has when it is built (its design-time texts), which TranslateComponent translates later.
 inline QString N_(const char* text) { return QString::fromUtf8(text); }

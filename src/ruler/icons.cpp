@@ -1,7 +1,10 @@
 #include "icons.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPixmap>
 #include <QResource>
 
@@ -15,14 +18,51 @@ namespace quillane {
 
 namespace {
 
-QPixmap smallPicture(const std::function<void(QPainter&)>& draw)
+class DrawnIconEngine final : public QIconEngine {
+public:
+    DrawnIconEngine(int design, std::function<void(QPainter&)> draw) : design_(std::max(1, design)), draw_(std::move(draw)) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(design_, draw_); }
+    QString key() const override { return QStringLiteral("QuillaneDrawnIcon"); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Normal) {
+            painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / double(design_), rect.height() / double(design_));
+        draw_(*painter);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size.isEmpty()) return {};
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            paint(&p, QRect(QPoint(0, 0), size), QIcon::Normal, state);
+        }
+        if (mode == QIcon::Normal || !qobject_cast<QApplication*>(QCoreApplication::instance())) return picture;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+        return styled.isNull() ? picture : styled;
+    }
+
+private:
+    int design_;
+    std::function<void(QPainter&)> draw_;
+};
+
+QIcon smallPicture(std::function<void(QPainter&)> draw)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return pixmap;
+    return DrawnIcon(16, std::move(draw));
 }
 
 } // namespace
@@ -112,6 +152,11 @@ private:
 
 } // namespace
 
+QIcon DrawnIcon(int design, std::function<void(QPainter&)> draw)
+{
+    return QIcon(new DrawnIconEngine(design, std::move(draw)));
+}
+
 QIcon AppIcon()
 {
     QList<int> sizes;
@@ -124,7 +169,7 @@ QIcon AppIcon()
 
 QIcon OptionsIcon()
 {
-    return QIcon(smallPicture([](QPainter& p) {
+    return smallPicture([](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 60), 2));
         for (int y : {4, 8, 12}) p.drawLine(2, y, 14, y);
         p.setBrush(QColor(70, 130, 200));
@@ -132,12 +177,12 @@ QIcon OptionsIcon()
         p.drawEllipse(QPoint(5, 4), 2, 2);
         p.drawEllipse(QPoint(11, 8), 2, 2);
         p.drawEllipse(QPoint(7, 12), 2, 2);
-    }));
+    });
 }
 
 QIcon HelpIcon()
 {
-    return QIcon(smallPicture([](QPainter& p) {
+    return smallPicture([](QPainter& p) {
         p.setBrush(QColor(40, 110, 200));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(1, 1, 14, 14));
@@ -147,28 +192,28 @@ QIcon HelpIcon()
         f.setBold(true);
         p.setFont(f);
         p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-    }));
+    });
 }
 
 QIcon MeasureIcon()
 {
-    return QIcon(smallPicture([](QPainter& p) {
+    return smallPicture([](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 60), 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3, 13), QPointF(13, 3));
         p.setBrush(QColor(220, 60, 140));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(3, 13), 2.2, 2.2);
         p.drawEllipse(QPointF(13, 3), 2.2, 2.2);
-    }));
+    });
 }
 
 QIcon ExitIcon()
 {
-    return QIcon(smallPicture([](QPainter& p) {
+    return smallPicture([](QPainter& p) {
         p.setPen(QPen(QColor(190, 40, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(4, 4, 12, 12);
         p.drawLine(12, 4, 4, 12);
-    }));
+    });
 }
 
 } // namespace quillane

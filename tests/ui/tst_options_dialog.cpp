@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("HUpDown") << u"GroupBox4"_s << QRect(352, 24, 78, 42) << u"Change horizontal calibration"_s << none;
         QTest::newRow("VUpDown") << u"GroupBox4"_s << QRect(448, 83, 42, 78) << u"Change vertical calibration"_s << none;
         QTest::newRow("SpeedButton2") << u"GroupBox4"_s << QRect(352, 83, 78, 78) << u"Reset to the monitor's reported size, else the desktop's pixels per inch"_s << none;
+        // Down to the page's bottom: the height of 245 is its least.
         QTest::newRow("Memo3") << u"TabSheet5"_s << QRect(12, 60, 500, 245) << none << u"Licence agreement for this programme"_s;
         for (const char* panel : {"Panel6", "Panel4", "Panel1", "Panel3", "Panel7"})
             QTest::newRow(panel) << QString() << QRect(0, 0, 530, 54) << none << none;
@@ -169,6 +170,9 @@ private slots:
         if (!parentName.isEmpty()) QCOMPARE(control->parentWidget()->objectName(), parentName);
         // Laid out by the form's layouts: within a few pixels of the places the form was designed with.
         const QRect actual = control->geometry();
+        // A scroll box alone on its page takes the page's free height, never less than designed.
+        if (qobject_cast<const QPlainTextEdit*>(control) && dlg_->PageControl1->indexOf(control->parentWidget()) >= 0)
+            geometry.setHeight(std::max(geometry.height(), control->parentWidget()->height() - geometry.y()));
         constexpr int kFewPixels = 5;
         QVERIFY2(std::abs(actual.x() - geometry.x()) <= kFewPixels && std::abs(actual.y() - geometry.y()) <= kFewPixels
                      && std::abs(actual.width() - geometry.width()) <= kFewPixels
