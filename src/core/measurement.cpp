@@ -73,6 +73,12 @@ MeasuredValues MeasureValues(const Measurement& measurement)
     return values;
 }
 
+bool SameReading(const Measurement& one, const Measurement& other)
+{
+    return one.tool == other.tool && one.a == other.a && one.b == other.b && one.insideA == other.insideA &&
+           one.insideB == other.insideB && one.unit == other.unit && one.arms == other.arms;
+}
+
 PixelPoint ConstrainLineEnd(PixelPoint start, PixelPoint end)
 {
     const std::int64_t dx = std::int64_t{end.x} - start.x;

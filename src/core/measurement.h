@@ -54,6 +54,10 @@ struct MeasuredValues {
 };
 MeasuredValues MeasureValues(const Measurement& measurement);
 
+// Whether two measurements read alike: the same tool over the same pixels, in the same unit and
+// arms. Where the pointer is plays no part: over a pinned window or gaps it only places the arms.
+bool SameReading(const Measurement& one, const Measurement& other);
+
 // The end of a line held horizontal, vertical or at 45 degrees, whichever is nearest.
 PixelPoint ConstrainLineEnd(PixelPoint start, PixelPoint end);
 

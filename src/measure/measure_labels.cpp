@@ -103,6 +103,8 @@ LabelWish MeasureOverlay::wishOf(const Measurement& m, const Drawing& drawing, s
 MeasureOverlay::Drawing MeasureOverlay::liveDrawingOf(const Measurement& m) const
 {
     Drawing drawing = drawingOf(m);
+    if (std::any_of(pinned_.begin(), pinned_.end(), [&m](const Measurement& pin) { return SameReading(pin, m); }))
+        return drawing;
     Obstacles panels = panelsInTheWay();
     if (hover_)
         for (const DistanceMark& mark : hover_->marks) panels.add(ToRect(mark.label));

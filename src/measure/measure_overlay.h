@@ -187,7 +187,8 @@ private:
     // A measurement's text and area, its label not yet placed.
     Drawing drawingOf(const Measurement& measurement) const;
     // The live measurement's label keeps clear of the pins' labels and lines, of the distances
-    // shown, of its own lines, the loupe and the legend, where there is room.
+    // shown, of its own lines, the loupe and the legend, where there is room. It has none where a
+    // pin reads the same: that pin's label already says it.
     Drawing liveDrawingOf(const Measurement& measurement) const;
     // What a pin's label asks for: its place beside its anchor, clear of `own` too.
     LabelWish wishOf(const Measurement& measurement, const Drawing& drawing, std::vector<Rect> own) const;

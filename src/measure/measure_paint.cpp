@@ -133,6 +133,10 @@ void MeasureOverlay::paintMeasurement(QPainter& painter, const Measurement& m, c
         painter.restore();
         return;
     }
+    if (drawing.label.isEmpty()) {
+        painter.restore();
+        return;
+    }
     // The label, its text sized for its monitor.
     painter.fillRect(drawing.label, kPanelColour);
     painter.setPen(kPanelText);

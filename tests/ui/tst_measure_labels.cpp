@@ -149,7 +149,12 @@ private slots:
                 QVERIFY2(!label.intersects(layout.loupe),
                          qPrintable(QStringLiteral("label %1 under the loupe %2").arg(Describe(label), Describe(layout.loupe))));
         }
-        if (overlay->current()) {
+        // What the pointer measures has a label of its own unless a pin reads the same.
+        const auto pinnedAlike = [&pins](const Measurement& m) {
+            return std::any_of(pins.begin(), pins.end(), [&m](const Measurement& pin) { return SameReading(pin, m); });
+        };
+        if (overlay->current() && pinnedAlike(*overlay->current())) QVERIFY(layout.liveLabel.isEmpty());
+        if (overlay->current() && !pinnedAlike(*overlay->current())) {
             QVERIFY(!layout.liveLabel.isEmpty());
             QVERIFY(!layout.liveLabel.intersects(layout.loupe));
             for (const QRect& label : layout.pinnedLabels)
