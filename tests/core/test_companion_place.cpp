@@ -2,16 +2,13 @@
 // on its command line.
 #include "core/companion_place.h"
 
+#include "rect_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace quillane {
-
-void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ") " << r.width() << " x " << r.height();
-}
 
 namespace {
 

@@ -1,16 +1,13 @@
 #include "core/label_layout.h"
 
+#include "rect_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
 namespace quillane {
-
-void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ") " << r.width() << " x " << r.height();
-}
 
 void PrintTo(const LaidLabel& l, std::ostream* os)
 {
